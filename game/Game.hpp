@@ -1,0 +1,81 @@
+#pragma once
+
+#include <SFML/Audio.hpp>
+#include <SFML/Graphics.hpp>
+
+#include <optional>
+#include <vector>
+
+// Top edge of the ground tiles and the lowest the bird may reach.
+inline constexpr float groundLineY = 578.f;
+// Every sprite of the scene is drawn at one and a half times its image size.
+inline constexpr float spriteScale = 1.5f;
+inline constexpr sf::Vector2f birdStart{100.f, 300.f};
+
+// The whole game: its assets, the scene, the bird's motion, the score and
+// the game-over flag. Textures, the font and the sound buffer are declared
+// before the sprites, texts and sound that use them, so destruction removes
+// the users first. The record points into itself: it is built in place and
+// never copied or moved.
+class Game {
+public:
+    explicit Game(sf::RenderWindow* target);
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+    Game(Game&&) = delete;
+    Game& operator=(Game&&) = delete;
+
+    // Loop.cpp: the frame loop; returns once the window has closed.
+    void run();
+
+private:
+    friend struct GameAccess; // the tests' window into the record
+
+    // Pipes.cpp: the pipe field.
+    void resetPipes();
+    void updatePipes();
+
+    // Update.cpp: one simulation step per frame.
+    void update();
+
+    // Collision.cpp: contact of the bird with the ceiling, the ground or a pipe.
+    [[nodiscard]] bool checkCollision() const;
+
+    // Flap.cpp: the player's action and the way back into play.
+    void flap();
+    void restart();
+
+    // Draw.cpp: paints the scene into the window.
+    void draw();
+
+    sf::RenderWindow* window; // not owned; outlives the game
+
+    sf::Texture backgroundTexture;
+    std::optional<sf::Sprite> background;
+
+    sf::Texture groundTexture;
+    std::optional<sf::Sprite> groundA;
+    std::optional<sf::Sprite> groundB; // laid edge to edge after groundA
+    float groundSpeed = 3.f;           // pixels per frame
+
+    sf::Texture birdTexture1; // wings up; its size is the bird's size
+    sf::Texture birdTexture2;
+    std::optional<sf::Sprite> bird;
+    float velocity = 0.f;   // pixels per frame, positive downwards
+    bool wingFrame = false; // true while birdTexture2 shows
+    sf::Clock wingClock;    // time since the last wing beat
+
+    sf::Texture topPipeTexture;
+    sf::Texture bottomPipeTexture;
+    std::vector<sf::Sprite> topPipes;
+    std::vector<sf::Sprite> bottomPipes; // entry i pairs with topPipes[i]
+    float pipeSpeed = 3.f;               // pixels per frame
+
+    int score = 0;
+    sf::Font font;
+    std::optional<sf::Text> scoreText;
+    bool gameOver = false;
+
+    sf::SoundBuffer jumpBuffer;
+    std::optional<sf::Sound> jumpSound;
+};
