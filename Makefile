@@ -1,0 +1,28 @@
+# Gulvane from a fresh machine. Both commands prepare the build root on first
+# use (tools/devroot), then build inside it; nothing else needs installing.
+#   make play    build and start the game on this desktop
+#   make test    build and run every test (window tests on their own Xvfb)
+DEVROOT := tools/devroot
+
+.PHONY: play test build root-path assets screenshot
+
+play: build
+	$(DEVROOT) run-display ./build/gulvane
+
+test:
+	$(DEVROOT) run tools/run-tests
+
+build:
+	$(DEVROOT) run sh -c 'cmake --preset dev >/dev/null && cmake --build build --target gulvane -j"$$(nproc)"'
+
+# Where the cached root lives (made first if missing).
+root-path:
+	@$(DEVROOT) path
+
+# Makes the eight files of assets/ again from their source in tools/.
+assets:
+	$(DEVROOT) run python3 tools/make_assets.py
+
+# Makes docs/screenshot.png from a run of the game under Xvfb.
+screenshot: build
+	$(DEVROOT) run python3 tools/screenshot.py
