@@ -17,8 +17,7 @@ constexpr unsigned scoreCharacterSize = 48;
 // Runs the loader on assets/<name> and reports a failure on standard output.
 // Anything but a regular file counts as failed without asking the loader:
 // SFML's sound loader reads a directory forever.
-template <typename Loader>
-void loadAsset(const char* name, Loader load)
+template <typename Loader> void loadAsset(const char* name, Loader load)
 {
     const std::filesystem::path path = std::filesystem::path("assets") / name;
     std::error_code error;
