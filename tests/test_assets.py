@@ -41,8 +41,9 @@ class GeneratorTest(unittest.TestCase):
                         made = f.read()
                     with open(os.path.join(ASSETS, name), "rb") as f:
                         committed = f.read()
-                    self.assertEqual(made, committed,
-                                     "%s differs from a fresh run of tools/make_assets.py" % name)
+                    # Compared as a flag: a dump of two PNGs helps nobody.
+                    self.assertTrue(made == committed,
+                                    "%s differs from a fresh run of tools/make_assets.py" % name)
 
 
 class GeometryTest(unittest.TestCase):

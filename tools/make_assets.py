@@ -4,8 +4,8 @@
     python3 tools/make_assets.py            writes them into assets/
     python3 tools/make_assets.py --out DIR  writes them into DIR
 
-Nothing here reads the clock or an unseeded random source, so a second run
-gives the same bytes; tests/test_assets.py holds assets/ to that. The game
+Nothing here reads the clock or draws random numbers, so a second run gives
+the same bytes; tests/test_assets.py holds assets/ to that. The game
 draws every picture at 1.5x with nearest-neighbour filtering, so each one is
 plain pixel art on one shared palette.
 """
@@ -16,6 +16,9 @@ import os
 import struct
 import wave
 import zlib
+
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.ttGlyphPen import TTGlyphPen
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
@@ -112,7 +115,8 @@ def png_bytes(img):
 
 
 def in_blobs(blobs, x, y):
-    return any((x - cx) ** 2 + (y - cy) ** 2 <= r * r for cx, cy, r in blobs)
+    # Strictly inside, so a circle has no lone pixel sticking out at its top.
+    return any((x - cx) ** 2 + (y - cy) ** 2 < r * r for cx, cy, r in blobs)
 
 
 # --- backdrop -------------------------------------------------------------
@@ -161,7 +165,7 @@ FARM_X = 300  # the farmhouse with the weather vane
 
 
 def hill_top(blobs, x):
-    return min(cy - int(math.sqrt(r * r - (x - cx) ** 2))
+    return min(cy - int(math.sqrt(r * r - (x - cx) ** 2) + 0.5)
                for cx, cy, r in blobs if abs(x - cx) < r)
 
 
@@ -191,9 +195,22 @@ def draw_tree(img, x, r):
             img.put(cx, y, c)
 
 
+# The weather vane on the farmhouse roof: an arrow on a mast.
+VANE = ["##.....#.",
+        ".########",
+        "##.....#.",
+        "....#....",
+        "....#....",
+        "....#....",
+        "...###..."]
+
+
 def draw_farm(img):
-    base = hill_top(NEAR_HILLS, FARM_X) + 3
-    left, right, eaves = FARM_X - 9, FARM_X + 9, base - 11
+    left, right = FARM_X - 9, FARM_X + 9
+    # Sit below the hill's light rim at its lowest point under the walls,
+    # so the house stands in the grass rather than on a bright seam.
+    base = max(hill_top(NEAR_HILLS, x) for x in range(left, right)) + 3
+    eaves = base - 11
     img.rect(left, eaves, right, base, WALL)
     img.rect(right - 3, eaves, right, base, WALL_SHADE)
     img.rect(left + 3, base - 6, left + 6, base, IRON)  # door
@@ -202,10 +219,10 @@ def draw_farm(img):
         img.rect(left - 2 + i, eaves - 1 - i, right + 2 - i, eaves - i,
                  ROOF_SHADE if i == 0 else ROOF)
     peak = eaves - 8
-    img.rect(FARM_X, peak - 8, FARM_X + 1, peak, IRON)  # the vane's mast
-    img.rect(FARM_X - 4, peak - 6, FARM_X + 5, peak - 5, IRON)  # its arrow
-    img.rect(FARM_X + 3, peak - 7, FARM_X + 4, peak - 4, IRON)
-    img.rect(FARM_X - 5, peak - 8, FARM_X - 4, peak - 3, IRON)  # and its tail
+    for r, line in enumerate(VANE):
+        for c, ch in enumerate(line):
+            if ch == "#":
+                img.put(FARM_X - 4 + c, peak - len(VANE) + r, IRON)
 
 
 def draw_bg():
@@ -428,7 +445,6 @@ def pixel_rects(rows):
 
 
 def glyph_outline(rows):
-    from fontTools.pens.ttGlyphPen import TTGlyphPen
     pen = TTGlyphPen(None)
     for x0, r0, x1, r1 in pixel_rects(rows):
         left, right = x0 * UNIT, x1 * UNIT
@@ -448,7 +464,6 @@ FONT_DATE = 3786825600
 
 
 def make_font():
-    from fontTools.fontBuilder import FontBuilder
     glyphs = read_glyphs(os.path.join(HERE, "assets_src", "font.txt"))
     order = [glyph_name(k) for k, _ in glyphs]
     outlines = {glyph_name(k): glyph_outline(rows) for k, rows in glyphs}
@@ -496,7 +511,7 @@ def make_jump():
     Only + - * / go into each sample (no sin or exp), so the result does not
     hang on the maths library of the machine that builds it."""
     n = RATE * 3 // 20  # 0.15 s
-    attack = RATE // 200  # 5 ms, quick enough to feel like a click of the key
+    attack = RATE // 200  # 5 ms: the flap answers the key at once
     phase = 0.0
     samples = []
     for i in range(n):
