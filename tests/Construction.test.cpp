@@ -1,0 +1,218 @@
+// Construction: which assets load, what a failed load reports, and the
+// opening scene it leaves.
+#include "Fixture.hpp"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace fixture;
+
+namespace {
+
+// Ends the process with a message when a scope outlasts its limit, so a
+// loader that never returns fails the run instead of stalling it.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit, std::string what)
+        : guard([this, limit, what = std::move(what)] {
+              std::unique_lock lock(mutex);
+              if (!finished.wait_for(lock, limit, [this] { return done; })) {
+                  std::cerr << "watchdog: " << what << " did not finish within " << limit.count() << " s\n";
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        guard.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread guard;
+};
+
+// Whether the resource that the named asset fills holds anything.
+bool loaded(Game& game, std::string_view name)
+{
+    if (name == "font.ttf")
+        return !GameAccess::font(game).getInfo().family.empty();
+    if (name == "jump.wav")
+        return GameAccess::jumpBuffer(game).getSampleCount() > 0;
+    const std::pair<const char*, sf::Texture*> textures[] = {
+        {"bg.png", &GameAccess::backgroundTexture(game)},     {"ground.png", &GameAccess::groundTexture(game)},
+        {"bird1.png", &GameAccess::birdTexture1(game)},       {"bird2.png", &GameAccess::birdTexture2(game)},
+        {"pipedown.png", &GameAccess::topPipeTexture(game)}, {"pipe.png", &GameAccess::bottomPipeTexture(game)},
+    };
+    for (const auto& [textureName, texture] : textures)
+        if (name == textureName)
+            return texture->getSize() != sf::Vector2u{};
+    throw std::invalid_argument("no asset " + std::string(name));
+}
+
+void expectScale(const sf::Sprite& sprite)
+{
+    EXPECT_EQ(sprite.getScale(), sf::Vector2f(spriteScale, spriteScale));
+}
+
+} // namespace
+
+TEST(Construction, EveryAssetPresentIsSilentAndSetsTheScene)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const WorkDir&)> provide;
+    };
+    const Case cases[] = {
+        {"fixture assets", [](const WorkDir& dir) { dir.fixtureAssets(); }},
+        {"shipped assets", [](const WorkDir& dir) { dir.shippedAssets(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkDir dir;
+        c.provide(dir);
+        auto [output, game] = build();
+        Game& g = *game;
+
+        EXPECT_EQ(output, "");
+        for (const char* name : assetNames)
+            EXPECT_TRUE(loaded(g, name)) << name;
+
+        EXPECT_EQ(GameAccess::background(g)->getPosition(), sf::Vector2f(0.f, -250.f));
+        EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
+        const float groundWidth = static_cast<float>(GameAccess::groundTexture(g).getSize().x) * spriteScale;
+        EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(groundWidth, groundLineY));
+        EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart);
+        EXPECT_EQ(&GameAccess::bird(g)->getTexture(), &GameAccess::birdTexture1(g));
+        for (const auto* sprite : {&*GameAccess::background(g), &*GameAccess::groundA(g), &*GameAccess::groundB(g),
+                                   &*GameAccess::bird(g)})
+            expectScale(*sprite);
+
+        const sf::Text& score = *GameAccess::scoreText(g);
+        EXPECT_EQ(score.getString().toAnsiString(), "0");
+        EXPECT_EQ(score.getFillColor(), sf::Color::White);
+        EXPECT_EQ(score.getCharacterSize(), 48u);
+        EXPECT_EQ(score.getPosition(), sf::Vector2f(280.f, 40.f));
+
+        EXPECT_EQ(GameAccess::topPipes(g).size(), 4u);
+        EXPECT_EQ(GameAccess::bottomPipes(g).size(), 4u);
+        EXPECT_EQ(GameAccess::score(g), 0);
+        EXPECT_EQ(GameAccess::velocity(g), 0.f);
+        EXPECT_FALSE(GameAccess::wingFrame(g));
+        EXPECT_FALSE(GameAccess::gameOver(g));
+    }
+}
+
+// Sizes that differ per image show that every file went into its own texture.
+TEST(Construction, EachImageFillsItsOwnTexture)
+{
+    WorkDir dir;
+    dir.fixtureAssets();
+    auto [output, game] = build();
+    Game& g = *game;
+    EXPECT_EQ(GameAccess::backgroundTexture(g).getSize(), fixtureImage("bg.png").size);
+    EXPECT_EQ(GameAccess::groundTexture(g).getSize(), fixtureImage("ground.png").size);
+    EXPECT_EQ(GameAccess::birdTexture1(g).getSize(), fixtureImage("bird1.png").size);
+    EXPECT_EQ(GameAccess::birdTexture2(g).getSize(), fixtureImage("bird2.png").size);
+    EXPECT_EQ(GameAccess::topPipeTexture(g).getSize(), fixtureImage("pipedown.png").size);
+    EXPECT_EQ(GameAccess::bottomPipeTexture(g).getSize(), fixtureImage("pipe.png").size);
+    // The bird's size is that of the first wing image.
+    EXPECT_EQ(GameAccess::bird(g)->getGlobalBounds().size, screenSize(fixtureImage("bird1.png")));
+}
+
+TEST(Construction, WithoutAssetsFolderReportsAllEightInLoadOrderAndStillBuildsTheGame)
+{
+    WorkDir dir;
+    dir.removeAssetsFolder();
+    auto [output, game] = build();
+    Game& g = *game;
+
+    EXPECT_EQ(output, "Failed to load bg.png\n"
+                      "Failed to load ground.png\n"
+                      "Failed to load bird1.png\n"
+                      "Failed to load bird2.png\n"
+                      "Failed to load pipedown.png\n"
+                      "Failed to load pipe.png\n"
+                      "Failed to load font.ttf\n"
+                      "Failed to load jump.wav\n");
+
+    EXPECT_TRUE(GameAccess::background(g).has_value());
+    EXPECT_TRUE(GameAccess::groundA(g).has_value());
+    EXPECT_TRUE(GameAccess::groundB(g).has_value());
+    EXPECT_TRUE(GameAccess::bird(g).has_value());
+    EXPECT_TRUE(GameAccess::scoreText(g).has_value());
+    EXPECT_TRUE(GameAccess::jumpSound(g).has_value());
+    EXPECT_EQ(GameAccess::topPipes(g).size(), 4u);
+    EXPECT_EQ(GameAccess::bottomPipes(g).size(), 4u);
+    // A zero-width ground tile puts the second one on top of the first.
+    EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
+    EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
+    EXPECT_EQ(GameAccess::bird(g)->getGlobalBounds(), sf::FloatRect(birdStart, {0.f, 0.f}));
+}
+
+TEST(Construction, OneMissingAssetReportsExactlyItsLine)
+{
+    for (const char* missing : assetNames) {
+        SCOPED_TRACE(missing);
+        WorkDir dir;
+        dir.fixtureAssets({missing});
+        auto [output, game] = build();
+        EXPECT_EQ(output, failureLine(missing));
+        for (const char* name : assetNames)
+            EXPECT_EQ(loaded(*game, name), std::string_view(name) != missing) << name;
+    }
+}
+
+// Whatever stands at an asset's path, if it is not a file its loader can
+// read, the report is that of a missing file. A directory or a named pipe
+// would keep a loader waiting forever, so the watchdog turns a hang into a
+// failure.
+TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
+{
+    struct Kind {
+        const char* name;
+        void (*make)(const fs::path&);
+    };
+    const Kind kinds[] = {
+        {"empty file", [](const fs::path& path) { std::ofstream out(path, std::ios::binary); }},
+        {"random bytes",
+         [](const fs::path& path) {
+             std::mt19937 bytes(20240611);
+             std::ofstream out(path, std::ios::binary);
+             for (int i = 0; i < 4096; ++i)
+                 out.put(static_cast<char>(bytes() & 0xffu));
+         }},
+        {"directory", [](const fs::path& path) { fs::create_directory(path); }},
+        {"named pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"dangling symlink", [](const fs::path& path) { fs::create_symlink("nowhere.bin", path); }},
+    };
+    for (const auto& kind : kinds) {
+        for (const char* broken : assetNames) {
+            SCOPED_TRACE(std::string(kind.name) + " as " + broken);
+            WorkDir dir;
+            dir.fixtureAssets({broken});
+            kind.make(dir.asset(broken));
+            Watchdog watchdog(std::chrono::seconds(30), std::string("construction with a ") + kind.name + " as " + broken);
+            auto [output, game] = build();
+            EXPECT_EQ(output, failureLine(broken));
+            EXPECT_FALSE(loaded(*game, broken));
+        }
+    }
+}

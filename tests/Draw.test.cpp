@@ -1,0 +1,118 @@
+// Painting the scene: the order of the layers, the score and the banner,
+// and a game without a usable font.
+#include "Fixture.hpp"
+
+using namespace fixture;
+
+namespace {
+
+struct Area {
+    unsigned left, top, right, bottom; // right and bottom excluded
+};
+
+// Pixels of the area that are (nearly) white, as the texts are.
+int whitePixels(const sf::Image& image, Area area)
+{
+    constexpr std::uint8_t nearlyFull = 240;
+    int count = 0;
+    for (unsigned y = area.top; y < area.bottom; ++y)
+        for (unsigned x = area.left; x < area.right; ++x) {
+            const sf::Color c = image.getPixel({x, y});
+            count += c.r >= nearlyFull && c.g >= nearlyFull && c.b >= nearlyFull;
+        }
+    return count;
+}
+
+sf::Color colourOf(const char* image)
+{
+    return fixtureImage(image).colour;
+}
+
+// The score's place and the banner's, with room for their glyphs.
+constexpr Area scoreArea{280, 40, 400, 110};
+constexpr Area bannerArea{125, 300, 600, 420};
+
+} // namespace
+
+// SFML aborts on drawing a text whose font never opened, so getting past
+// draw at all is the first check.
+TEST(Draw, WithoutAUsableFontDrawsTheSceneAndNoText)
+{
+    struct Case {
+        const char* name;
+        bool fixtureImages;
+        bool gameOver;
+    };
+    const Case cases[] = {
+        {"no font, playing", true, false},
+        {"no font, game over", true, true},
+        {"no assets at all, playing", false, false},
+        {"no assets at all, game over", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkDir dir;
+        if (c.fixtureImages)
+            dir.fixtureAssets({"font.ttf"});
+        else
+            dir.removeAssetsFolder();
+        auto built = build();
+        Game& g = *built.game;
+        GameAccess::gameOver(g) = c.gameOver;
+        const sf::Image image = frame(g);
+        if (c.fixtureImages) {
+            EXPECT_EQ(image.getPixel({120, 310}), colourOf("bird1.png"));
+            EXPECT_EQ(image.getPixel({400, 200}), colourOf("bg.png"));
+            EXPECT_EQ(image.getPixel({300, 700}), colourOf("ground.png"));
+        } else {
+            // Every sprite has zero size: the frame stays as cleared.
+            EXPECT_EQ(image.getPixel({120, 310}), sf::Color::Black);
+            EXPECT_EQ(image.getPixel({300, 60}), sf::Color::Black);
+        }
+        EXPECT_EQ(whitePixels(image, scoreArea), 0);
+        EXPECT_EQ(whitePixels(image, bannerArea), 0);
+    }
+}
+
+// Solid fixture colours show which layer lies on top: the bird in front of
+// the pipes, the ground over both, and the texts over the scene.
+TEST(Draw, LayersLieInTheirOrder)
+{
+    Scene scene({});
+    Game& g = scene.game;
+    // Pair 0 reaches over the bird: the upper pipe's bottom edge at 320
+    // crosses it, the lower pipe runs from 510 down behind the ground.
+    placePair(g, 0, 80.f, 415.f);
+    for (std::size_t i = 1; i < 4; ++i)
+        placePair(g, i, 2000.f, 415.f);
+
+    const sf::Image image = frame(g);
+    EXPECT_EQ(image.getPixel({125, 310}), colourOf("bird1.png")) << "the bird is in front of the upper pipe";
+    EXPECT_EQ(image.getPixel({90, 250}), colourOf("pipedown.png"));
+    EXPECT_EQ(image.getPixel({90, 540}), colourOf("pipe.png"));
+    EXPECT_EQ(image.getPixel({90, 600}), colourOf("ground.png")) << "the ground covers the lower pipe";
+    EXPECT_EQ(image.getPixel({400, 200}), colourOf("bg.png"));
+    EXPECT_GT(whitePixels(image, scoreArea), 0) << "the score shows";
+
+    GameAccess::bird(g)->setPosition({birdStart.x, 560.f});
+    const sf::Image low = frame(g);
+    EXPECT_EQ(low.getPixel({125, 570}), colourOf("bird1.png"));
+    EXPECT_EQ(low.getPixel({125, 590}), colourOf("ground.png")) << "the ground covers the bird";
+}
+
+TEST(Draw, TheBannerShowsOnlyWhileTheGameIsOver)
+{
+    Scene scene({});
+    Game& g = scene.game;
+    const sf::Image playing = frame(g);
+    EXPECT_EQ(whitePixels(playing, bannerArea), 0);
+    EXPECT_GT(whitePixels(playing, scoreArea), 0);
+
+    GameAccess::gameOver(g) = true;
+    const sf::Image over = frame(g);
+    EXPECT_GT(whitePixels(over, bannerArea), 100);
+    EXPECT_GT(whitePixels(over, scoreArea), 0) << "the score stays on screen";
+
+    GameAccess::gameOver(g) = false;
+    EXPECT_EQ(whitePixels(frame(g), bannerArea), 0) << "the banner was dropped with its frame";
+}

@@ -1,0 +1,142 @@
+// The game-over state: a frozen scene, and restart back to the starting one.
+#include "Fixture.hpp"
+
+#include <thread>
+
+using namespace fixture;
+
+namespace {
+
+// Everything update could change.
+struct Snapshot {
+    std::vector<sf::Vector2f> positions; // bird, ground tiles, then every pipe
+    float velocity;
+    bool wingFrame;
+    const sf::Texture* birdTexture;
+    sf::IntRect birdRect;
+    int score;
+    std::string scoreText;
+};
+
+Snapshot take(Game& g)
+{
+    Snapshot s{{}, GameAccess::velocity(g), GameAccess::wingFrame(g), &GameAccess::bird(g)->getTexture(),
+               GameAccess::bird(g)->getTextureRect(), GameAccess::score(g),
+               GameAccess::scoreText(g)->getString().toAnsiString()};
+    s.positions = {GameAccess::bird(g)->getPosition(), GameAccess::groundA(g)->getPosition(),
+                   GameAccess::groundB(g)->getPosition()};
+    for (auto* pipes : {&GameAccess::topPipes(g), &GameAccess::bottomPipes(g)})
+        for (const auto& pipe : *pipes)
+            s.positions.push_back(pipe.getPosition());
+    return s;
+}
+
+void expectSame(const Snapshot& a, const Snapshot& b)
+{
+    EXPECT_EQ(a.positions, b.positions);
+    EXPECT_EQ(a.velocity, b.velocity);
+    EXPECT_EQ(a.wingFrame, b.wingFrame);
+    EXPECT_EQ(a.birdTexture, b.birdTexture);
+    EXPECT_EQ(a.birdRect, b.birdRect);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.scoreText, b.scoreText);
+}
+
+// Plays until the bird falls onto the ground, then leaves the fields that
+// restart resets far from their starting values.
+void playIntoGameOver(Game& g)
+{
+    for (int call = 0; call < 200 && !GameAccess::gameOver(g); ++call)
+        GameAccess::update(g);
+    ASSERT_TRUE(GameAccess::gameOver(g));
+    GameAccess::score(g) = 12;
+    GameAccess::scoreText(g)->setString("12");
+    GameAccess::wingFrame(g) = true;
+    GameAccess::bird(g)->setTexture(GameAccess::birdTexture2(g));
+}
+
+} // namespace
+
+TEST(GameOver, UpdateChangesNothingEvenAfterTheWingInterval)
+{
+    Scene scene({"font.ttf"});
+    Game& g = scene.game;
+    for (int call = 0; call < 10; ++call)
+        GameAccess::update(g);
+    GameAccess::velocity(g) = 5.f;
+    GameAccess::gameOver(g) = true;
+    const Snapshot frozen = take(g);
+
+    std::this_thread::sleep_for(pastWingInterval);
+    GameAccess::update(g);
+    GameAccess::update(g);
+    expectSame(take(g), frozen);
+    EXPECT_TRUE(GameAccess::gameOver(g));
+}
+
+TEST(Restart, RebuildsTheStartingScene)
+{
+    constexpr unsigned seed = 4711;
+    Scene scene({"font.ttf"});
+    Game& g = scene.game;
+    const sf::IntRect birdRect = GameAccess::bird(g)->getTextureRect();
+    playIntoGameOver(g);
+    ASSERT_NE(GameAccess::groundA(g)->getPosition().x, 0.f);
+    std::this_thread::sleep_for(pastWingInterval); // the wing clock is due
+
+    const std::vector<float> centres = centresFromSeed(seed, 4);
+    std::srand(seed);
+    GameAccess::restart(g);
+
+    EXPECT_FALSE(GameAccess::gameOver(g));
+    EXPECT_EQ(GameAccess::score(g), 0);
+    EXPECT_EQ(GameAccess::scoreText(g)->getString().toAnsiString(), "0");
+    EXPECT_EQ(GameAccess::velocity(g), 0.f);
+    EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart);
+    EXPECT_FALSE(GameAccess::wingFrame(g));
+    EXPECT_EQ(&GameAccess::bird(g)->getTexture(), &GameAccess::birdTexture1(g));
+    EXPECT_EQ(GameAccess::bird(g)->getTextureRect(), birdRect);
+    EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
+    EXPECT_EQ(GameAccess::groundB(g)->getPosition(),
+              sf::Vector2f(GameAccess::groundA(g)->getGlobalBounds().size.x, groundLineY));
+    ASSERT_EQ(GameAccess::topPipes(g).size(), 4u);
+    ASSERT_EQ(GameAccess::bottomPipes(g).size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("pair " + std::to_string(i));
+        const float x = 650.f + 300.f * static_cast<float>(i);
+        EXPECT_EQ(GameAccess::topPipes(g)[i].getPosition().x, x);
+        EXPECT_EQ(GameAccess::bottomPipes(g)[i].getPosition().x, x);
+        EXPECT_EQ(centreOf(g, i), centres[i]); // a fresh layout, not the old pipes moved back
+    }
+
+    // The wing clock restarted, and the new game runs at once.
+    GameAccess::update(g);
+    EXPECT_FALSE(GameAccess::wingFrame(g));
+    EXPECT_FALSE(GameAccess::gameOver(g));
+    EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, birdStart.y + 0.45f, 1e-4f);
+    EXPECT_EQ(GameAccess::topPipes(g)[0].getPosition().x, 647.f);
+}
+
+// Two presses in one frame after a game over: the frame loop chooses per
+// press, so the first restarts and the second already flaps in the new game.
+TEST(Restart, TwoPressesInOneFrameRestartThenFlap)
+{
+    Scene scene({"font.ttf"});
+    Game& g = scene.game;
+    playIntoGameOver(g);
+    for (int press = 0; press < 2; ++press) {
+        if (GameAccess::gameOver(g))
+            GameAccess::restart(g);
+        else
+            GameAccess::flap(g);
+    }
+    EXPECT_FALSE(GameAccess::gameOver(g));
+    EXPECT_EQ(GameAccess::velocity(g), -8.f);
+    EXPECT_EQ(GameAccess::score(g), 0);
+    EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart);
+
+    GameAccess::update(g);
+    EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, birdStart.y - 7.55f, 1e-4f);
+    EXPECT_EQ(GameAccess::topPipes(g)[0].getPosition().x, 647.f);
+    EXPECT_FALSE(GameAccess::gameOver(g));
+}
