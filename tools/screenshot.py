@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Makes docs/screenshot.png: the game in play, on an Xvfb of its own.
+
+    python3 tools/screenshot.py [--binary build/gulvane] [--out docs/screenshot.png]
+
+The autopilot of tools/xshot.py flies the bird through the pipes, and the
+picture is taken once a point is on the board and the bird is between two
+pipes. To tell the bird and the pipes from the scenery the game is first
+run with only the background and the ground, which gives the bare scene.
+"""
+import argparse
+import os
+import sys
+import time
+
+import xshot
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = os.path.join(REPO, "assets")
+WHITE = (255, 255, 255)  # the texts; the art's lightest cloud is off-white
+SCORE_BOX = (280, 40, 340, 100)
+BANNER_BOX = (160, 300, 520, 400)  # right of the bird, whose eye is white
+BANNER_MIN_PIXELS = 1000
+# The picture: the bird has just left a pipe behind and the next one is on
+# its way, far enough to leave the bird in the open.
+NEXT_PIPE_LEFT = range(240, 321)
+FLIGHT_SECONDS = 120.0
+
+
+def white_pixels(shot, box):
+    return frozenset((x, y) for y in range(box[1], box[3]) for x in range(box[0], box[2])
+                     if shot.pixel(x, y) == WHITE)
+
+
+def bare_scene(server, binary):
+    """The background and the ground as the game draws them, nothing else."""
+    with xshot.GameRun(server, binary, xshot.asset_files(ASSETS, ("bg.png", "ground.png"))) as game:
+        return game.wait_drawn()
+
+
+def fly(server, binary):
+    bare = bare_scene(server, binary)
+    with xshot.GameRun(server, binary, xshot.asset_files(ASSETS)) as game:
+        start = game.wait_drawn()
+        zero = white_pixels(start, SCORE_BOX)
+
+        def ended(shot):
+            return shot.count_bright(BANNER_BOX, 255) >= BANNER_MIN_PIXELS
+
+        pilot = xshot.Autopilot(game, lambda shot, x, y: shot.pixel(x, y) == bare.pixel(x, y),
+                                ended=ended)
+        fallback = start
+        deadline = time.monotonic() + FLIGHT_SECONDS
+        while time.monotonic() < deadline:
+            scene = pilot.step()
+            if ended(scene.shot):
+                game.key("space")  # start again
+                pilot = xshot.Autopilot(game, pilot.is_scenery, ended=ended)
+                continue
+            if white_pixels(scene.shot, SCORE_BOX) == zero or scene.bird() is None:
+                continue
+            fallback = scene.shot
+            pipe = scene.next_pipe()
+            if pipe and pipe[0] in NEXT_PIPE_LEFT:
+                return scene.shot, True
+        return fallback, False
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=os.path.join(REPO, "build", "gulvane"))
+    parser.add_argument("--out", default=os.path.join(REPO, "docs", "screenshot.png"))
+    args = parser.parse_args()
+    for name in xshot.ASSET_NAMES:
+        if not os.path.isfile(os.path.join(ASSETS, name)):
+            sys.exit(f"screenshot: {ASSETS} lacks {name}; tools/make_assets.py makes it")
+
+    with xshot.XServer() as server:
+        shot, composed = fly(server, args.binary)
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+    shot.save_png(args.out)
+    note = "" if composed else " (the bird never got between two pipes with a point; best found)"
+    print(f"screenshot: wrote {args.out}{note}")
+
+
+if __name__ == "__main__":
+    main()
