@@ -54,10 +54,6 @@ class XServer:
         self.size = size
         self.process = None
         self.display = None
-        # Windows that games on this server have shown so far: the game
-        # sets no process id on its window, so a new game's window is told
-        # apart from a lingering one by its id.
-        self.known_windows = set()
 
     def start(self, timeout=20.0):
         read_end, write_end = os.pipe()
@@ -358,11 +354,11 @@ class GameRun:
             ["xdotool", "search", "--onlyvisible", "--name", f"^{WINDOW_TITLE}$"],
             env=self.server.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
             timeout=10).stdout.split()
-        new = sorted({int(w) for w in found} - self.server.known_windows)
-        if not new:
-            return None
-        self.server.known_windows.add(new[0])
-        return new[0]
+        # The game sets no process id on its window, so its title is all
+        # there is to go by: one game at a time per server.
+        if len(found) > 1:
+            raise RuntimeError(f"{len(found)} game windows on {self.server.display}")
+        return int(found[0]) if found else None
 
     def xdotool(self, *args):
         self.server.run("xdotool", *args)
