@@ -15,10 +15,11 @@ import math
 import os
 import struct
 import wave
-import zlib
 
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
+
+from pngfile import encode_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
@@ -99,19 +100,7 @@ class Image:
 
 
 def png_bytes(img):
-    raw = bytearray()
-    for y in range(img.h):
-        raw.append(0)  # no filter: the pictures are small and flat already
-        for p in img.px[y * img.w:(y + 1) * img.w]:
-            raw.extend(p)
-
-    def chunk(tag, data):
-        return (struct.pack(">I", len(data)) + tag + data
-                + struct.pack(">I", zlib.crc32(tag + data)))
-
-    header = struct.pack(">IIBBBBB", img.w, img.h, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+    return encode_png(img.w, img.h, b"".join(bytes(p) for p in img.px), 4)
 
 
 def in_blobs(blobs, x, y):

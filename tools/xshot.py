@@ -16,7 +16,8 @@ import struct
 import subprocess
 import tempfile
 import time
-import zlib
+
+from pngfile import encode_png
 
 WINDOW_TITLE = "Gulvane"
 WINDOW_SIZE = (600, 768)
@@ -211,26 +212,10 @@ def parse_xwd(data):
     return Shot(width, height, rgb)
 
 
-def write_png(path, width, height, rgb, alpha=None):
-    """Writes 8-bit RGB (or RGBA when alpha gives one byte per pixel)."""
-    channels = 3 if alpha is None else 4
-    if alpha is not None:
-        rgba = bytearray(width * height * 4)
-        for c in range(3):
-            rgba[c::4] = rgb[c::3]
-        rgba[3::4] = alpha
-        rgb = rgba
-    stride = width * channels
-    raw = b"".join(b"\x00" + bytes(rgb[y * stride:(y + 1) * stride]) for y in range(height))
-
-    def chunk(tag, body):
-        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
-
-    colour_type = 2 if channels == 3 else 6
-    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+def write_png(path, width, height, rgb):
+    """Writes 8-bit RGB pixels, row by row, as a PNG file."""
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                  + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        out.write(encode_png(width, height, rgb, 3))
 
 
 # --- the close request --------------------------------------------------------
