@@ -15,8 +15,8 @@ SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 
 import xshot  # noqa: E402  (found through the path set just above)
-from xshot import (ASSET_NAMES, BIRD_LEFT, BIRD_RIGHT, BIRD_START_Y,  # noqa: E402,F401
-                   GROUND_LINE_Y, WINDOW_SIZE, Autopilot, GameRun, Scene, XServer,
+from xshot import (ASSET_NAMES, BANNER_MIN_PIXELS, BIRD_LEFT, BIRD_RIGHT, BIRD_START_Y,  # noqa: E402,F401
+                   GROUND_LINE_Y, SCORE_BOX, WINDOW_SIZE, Autopilot, GameRun, Scene, XServer,
                    asset_files, through_the_gap, wait_for, write_png)
 
 REAL_ASSETS = os.path.join(SOURCE_DIR, "assets")
@@ -41,12 +41,8 @@ SOLID_IMAGES = {
 }
 GROUND_STRIPE = 10  # image pixels per stripe
 
-# Where the texts are drawn.
-SCORE_BOX = (280, 40, 340, 100)
+# Where the banner is drawn; the solid scene has no white to mistake for it.
 BANNER_BOX = (125, 300, 520, 400)
-# The two lines of the banner light some 5600 pixels of its box; the solid
-# scene lights none.
-BANNER_MIN_PIXELS = 1000
 NEAR_WHITE = 230  # the texts' white, also where a glyph's edge blends in
 
 

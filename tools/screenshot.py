@@ -18,9 +18,7 @@ import xshot
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(REPO, "assets")
 WHITE = (255, 255, 255)  # the texts; the art's lightest cloud is off-white
-SCORE_BOX = (280, 40, 340, 100)
 BANNER_BOX = (160, 300, 520, 400)  # right of the bird, whose eye is white
-BANNER_MIN_PIXELS = 1000
 # The picture: the bird has just left a pipe behind and the next one is on
 # its way, far enough to leave the bird in the open.
 NEXT_PIPE_LEFT = range(240, 321)
@@ -42,10 +40,10 @@ def fly(server, binary):
     bare = bare_scene(server, binary)
     with xshot.GameRun(server, binary, xshot.asset_files(ASSETS)) as game:
         start = game.wait_drawn()
-        zero = white_pixels(start, SCORE_BOX)
+        zero = white_pixels(start, xshot.SCORE_BOX)
 
         def ended(shot):
-            return shot.count_bright(BANNER_BOX, 255) >= BANNER_MIN_PIXELS
+            return shot.count_bright(BANNER_BOX, 255) >= xshot.BANNER_MIN_PIXELS
 
         pilot = xshot.Autopilot(game, lambda shot, x, y: shot.pixel(x, y) == bare.pixel(x, y),
                                 ended=ended)
@@ -57,7 +55,7 @@ def fly(server, binary):
                 game.key("space")  # start again
                 pilot = xshot.Autopilot(game, pilot.is_scenery, ended=ended)
                 continue
-            if white_pixels(scene.shot, SCORE_BOX) == zero or scene.bird() is None:
+            if white_pixels(scene.shot, xshot.SCORE_BOX) == zero or scene.bird() is None:
                 continue
             fallback = scene.shot
             pipe = scene.next_pipe()

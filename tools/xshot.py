@@ -33,6 +33,11 @@ ASSET_NAMES = ("bg.png", "ground.png", "bird1.png", "bird2.png",
 GROUND_LINE_Y = 578
 BIRD_LEFT, BIRD_RIGHT = 100, 151  # the bird's x never changes
 BIRD_START_Y = 300
+# Where the score is drawn, with room for its glyphs; and how many lit pixels
+# of a banner box tell that the game-over banner shows (its two lines light
+# some 5600, a scene without it none).
+SCORE_BOX = (280, 40, 340, 100)
+BANNER_MIN_PIXELS = 1000
 
 
 def wait_for(condition, timeout, what, interval=0.02):
