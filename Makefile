@@ -7,13 +7,13 @@ DEVROOT := tools/devroot
 .PHONY: play test build root-path assets screenshot
 
 play: build
-	$(DEVROOT) run-display ./build/gulvane
+	$(DEVROOT) run-display ./build/default/gulvane
 
 test:
 	$(DEVROOT) run tools/run-tests
 
 build:
-	$(DEVROOT) run sh -c 'cmake --preset dev >/dev/null && cmake --build build --target gulvane -j"$$(nproc)"'
+	$(DEVROOT) run sh -c 'cmake --preset default >/dev/null && cmake --build --preset default --target gulvane'
 
 # Where the cached root lives (made first if missing).
 root-path:

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes docs/screenshot.png: the game in play, on an Xvfb of its own.
 
-    python3 tools/screenshot.py [--binary build/gulvane] [--out docs/screenshot.png]
+    python3 tools/screenshot.py [--binary build/default/gulvane] [--out docs/screenshot.png]
 
 The autopilot of tools/xshot.py flies the bird through the pipes, and the
 picture is taken once a point is on the board and the bird is between two
@@ -66,7 +66,7 @@ def fly(server, binary):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", default=os.path.join(REPO, "build", "gulvane"))
+    parser.add_argument("--binary", default=os.path.join(REPO, "build", "default", "gulvane"))
     parser.add_argument("--out", default=os.path.join(REPO, "docs", "screenshot.png"))
     args = parser.parse_args()
     for name in xshot.ASSET_NAMES:
