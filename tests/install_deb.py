@@ -7,7 +7,7 @@ import shutil
 import tempfile
 import unittest
 
-from installkit import BUILD_DIR, ScratchRoot, require_build, run
+from installkit import BUILD_DIR, ScratchRoot, require_build, run, stop_descendants
 from xharness import WINDOW_SIZE, WINDOW_TITLE, GameRun, XServer
 
 
@@ -82,13 +82,16 @@ class PackageInFreshRoot(unittest.TestCase):
         self.assertTrue(root.installed("gulvane"))
 
         with GameRun(self.server, root.launcher("cd / && exec gulvane"), assets=None) as game:
-            self.assertEqual(game.window.get_wm_name(), WINDOW_TITLE)
-            self.assertEqual(game.size(), WINDOW_SIZE)
-            game.wait_drawn()
-            game.key("Escape")
-            status = game.wait_exit()
-            self.assertEqual(status, 0, f"stderr: {game.stderr_tail()}")
-            self.assertEqual(game.stdout, "")
+            try:
+                self.assertEqual(game.window.get_wm_name(), WINDOW_TITLE)
+                self.assertEqual(game.size(), WINDOW_SIZE)
+                game.wait_drawn()
+                game.key("Escape")
+                status = game.wait_exit()
+                self.assertEqual(status, 0, f"stderr: {game.stderr_tail()}")
+                self.assertEqual(game.stdout, "")
+            finally:
+                stop_descendants(game.process.pid)
 
         root.run("apt-get", "purge", "--yes", "gulvane")
         self.assertFalse(root.installed("gulvane"))

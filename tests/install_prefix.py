@@ -5,7 +5,7 @@ import shutil
 import tempfile
 import unittest
 
-from installkit import APP_ID, ASSET_NAMES, ICON_SIZES, files_under, install_into, require_build
+from installkit import APP_ID, ASSET_NAMES, ICON_SIZES, files_under, install_into, require_build, stop_descendants
 from xharness import WINDOW_SIZE, WINDOW_TITLE, GameRun, XServer
 
 EXPECTED_FILES = {
@@ -57,21 +57,26 @@ class MovedPrefix(unittest.TestCase):
         for name, path in cases:
             # GameRun starts it in an empty working directory of its own.
             with self.subTest(name), GameRun(self.server, path, assets=None) as game:
-                window = game.window
-                self.assertEqual(window.get_wm_name(), WINDOW_TITLE)
-                self.assertEqual(game.size(), WINDOW_SIZE)
-                # The launcher replaced itself with the game (so the game's
-                # exit status is the command's) after going to the data folder.
-                proc = f"/proc/{game.process.pid}"
-                self.assertEqual(os.readlink(f"{proc}/exe"),
-                                 os.path.join(self.prefix, "libexec", "gulvane", "gulvane"))
-                self.assertEqual(os.readlink(f"{proc}/cwd"), os.path.join(self.prefix, "share", "gulvane"))
-                game.wait_drawn()
-                game.key("Escape")
-                status = game.wait_exit()
-                self.assertEqual(status, 0, f"stderr: {game.stderr_tail()}")
-                # Every asset was found: no "Failed to load" line.
-                self.assertEqual(game.stdout, "")
+                try:
+                    self.check_run(game)
+                finally:
+                    stop_descendants(game.process.pid)
+
+    def check_run(self, game):
+        window = game.window
+        self.assertEqual(window.get_wm_name(), WINDOW_TITLE)
+        self.assertEqual(game.size(), WINDOW_SIZE)
+        # The launcher replaced itself with the game (so the game's exit
+        # status is the command's) after going to the data folder.
+        proc = f"/proc/{game.process.pid}"
+        self.assertEqual(os.readlink(f"{proc}/exe"), os.path.join(self.prefix, "libexec", "gulvane", "gulvane"))
+        self.assertEqual(os.readlink(f"{proc}/cwd"), os.path.join(self.prefix, "share", "gulvane"))
+        game.wait_drawn()
+        game.key("Escape")
+        status = game.wait_exit()
+        self.assertEqual(status, 0, f"stderr: {game.stderr_tail()}")
+        # Every asset was found: no "Failed to load" line.
+        self.assertEqual(game.stdout, "")
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ the root the tests run in, to install packages into or remove them from.
 import os
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import textwrap
@@ -47,6 +48,23 @@ def run(*command, cwd=None):
 def install_into(prefix):
     """cmake --install of the build into prefix, as a user does it."""
     run("cmake", "--install", BUILD_DIR, "--prefix", prefix)
+
+
+def stop_descendants(pid):
+    """Kills what the process pid started and left running: a launcher that
+    forks the game instead of replacing itself leaves the game, holding the
+    standard output the harness reads to its end, behind the process it knows."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            children = [int(c) for c in f.read().split()]
+    except OSError:
+        return
+    for child in children:
+        stop_descendants(child)
+        try:
+            os.kill(child, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
 
 def files_under(top):
