@@ -24,7 +24,7 @@ def make_package(folder):
 class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        require_build()
+        require_build("cpack", "dpkg-deb", "dpkg-shlibdeps")
         cls.scratch = tempfile.mkdtemp(prefix="gulvane-deb-")
         cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
         cls.package = make_package(cls.scratch)
@@ -59,7 +59,7 @@ class Package(unittest.TestCase):
 class PackageInFreshRoot(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        require_build()
+        require_build("cpack", "dpkg-deb", "dpkg-shlibdeps")
         cls.root = ScratchRoot()
         cls.addClassCleanup(cls.root.remove)
         cls.root.check()

@@ -17,7 +17,7 @@ from pngfile import decode_png  # noqa: E402  (found through the path set just a
 class InstalledMetadata(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        require_build()
+        require_build("desktop-file-validate", "appstreamcli")
         cls.prefix = tempfile.mkdtemp(prefix="gulvane-metadata-")
         cls.addClassCleanup(shutil.rmtree, cls.prefix, True)
         install_into(cls.prefix)

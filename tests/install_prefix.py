@@ -21,7 +21,7 @@ EXPECTED_FILES = {
 class MovedPrefix(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        require_build()
+        require_build("cmake")
         cls.scratch = tempfile.mkdtemp(prefix="gulvane-prefix-")
         cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
         installed = os.path.join(cls.scratch, "installed")

@@ -23,9 +23,14 @@ ASSET_NAMES = ("bg.png", "ground.png", "bird1.png", "bird2.png",
                "pipedown.png", "pipe.png", "font.ttf", "jump.wav")
 
 
-def require_build():
+def require_build(*tools):
+    """Skips, saying why, without a build folder or without one of the
+    programs tools (which the build root has) on PATH."""
     if not BUILD_DIR or not os.path.isfile(os.path.join(BUILD_DIR, "CMakeCache.txt")):
         raise unittest.SkipTest("GULVANE_BUILD_DIR does not name a configured build folder")
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        raise unittest.SkipTest("needs %s on PATH" % ", ".join(missing))
 
 
 def attempt(*command, cwd=None):
@@ -132,6 +137,7 @@ class ScratchRoot:
     def check(self):
         """Raises unittest.SkipTest, saying why, where this host cannot make
         the copy."""
+        require_build("unshare", "mount", "apt-get", "dpkg-query")
         if os.geteuid() != 0:
             raise unittest.SkipTest("the scratch copy of the root needs uid 0 (root, or root of a user namespace)")
         status, output = attempt(*self.entry("true"))
