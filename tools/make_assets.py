@@ -401,11 +401,16 @@ def scaled(img, k):
     return out
 
 
+def icon_border(size):
+    # The smallest icon spends no pixel on a frame: it needs all for the bird.
+    return 0 if size < 24 else max(1, size // 64)
+
+
 def icon_bird(size):
-    """The flying bird, as wide as the icon leaves room for: the sprite
-    itself scaled by whole pixels where that still fills the icon, drawn
-    again on a finer or coarser grid where it does not."""
-    room = size - 2 * (size // 16)
+    """The flying bird, as wide as the icon leaves room for inside its frame:
+    the sprite itself scaled by whole pixels where that still fills the
+    icon, drawn again on a finer or coarser grid where it does not."""
+    room = size - 2 * max(size // 16, icon_border(size) + 1)
     left, top, ink_w, ink_h = BIRD_INK
     k = room // ink_w
     if k >= 2:
@@ -431,7 +436,7 @@ def draw_icon(size):
     """The bird on a tile of the backdrop's sky, lighter towards the bottom
     as the game's own sky is, in a rounded square with the sprites' outline."""
     img = Image(size, size)
-    border = max(1, size // 64)
+    border = icon_border(size)
     for y in range(size):
         band = y * len(SKY) // size
         for x in range(size):
