@@ -1,22 +1,32 @@
 #!/usr/bin/env python3
-"""Checks the committed assets against their generator and the game's needs.
+"""Checks the committed assets and icons against their generator and the
+game's needs.
 
 Run from anywhere: python3 tests/test_assets.py
 """
+import io
 import os
+import re
 import struct
 import subprocess
 import sys
 import tempfile
 import unittest
 import wave
+import zlib
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(REPO, "assets")
+ICONS = os.path.join(REPO, "data", "icons")
 GENERATOR = os.path.join(REPO, "tools", "make_assets.py")
+
+sys.path.insert(0, os.path.join(REPO, "tools"))
+from pngfile import decode_png  # noqa: E402  (found through the path set just above)
 
 ASSET_FILES = ["bg.png", "ground.png", "pipe.png", "pipedown.png",
                "bird1.png", "bird2.png", "font.ttf", "jump.wav"]
+ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+ICON_FILES = ["gulvane-%d.png" % n for n in ICON_SIZES]
 
 
 def png_size(path):
@@ -27,23 +37,123 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+# Each kind of file is compared by what it holds, not byte for byte: zlib
+# builds (zlib-ng among them) pack the same pixels differently, and another
+# fontTools writes the same tables in its own way.
+
+def picture_difference(made, committed):
+    """None when two PNG files show the same picture, else what differs."""
+    (w, h, c, a), (w2, h2, c2, b) = decode_png(made), decode_png(committed)
+    if (w, h, c) != (w2, h2, c2):
+        return "%dx%d with %d channels, committed %dx%d with %d" % (w, h, c, w2, h2, c2)
+    if a != b:
+        i = next(i for i in range(len(a)) if a[i] != b[i]) // c
+        return "pixel (%d, %d) differs, and %d bytes in all" % (
+            i % w, i // w, sum(x != y for x, y in zip(a, b)))
+    return None
+
+
+def font_tables(data):
+    """Each table of a font as fontTools writes it out as text, less what
+    depends on the file's byte layout or on the fontTools version alone."""
+    from fontTools.ttLib import TTFont
+    font = TTFont(io.BytesIO(data))
+    tables = {}
+    for tag in font.keys():
+        if tag == "GlyphOrder":
+            continue
+        out = io.StringIO()
+        font.saveXML(out, tables=[tag])
+        text = re.sub(r' ttLibVersion="[^"]*"', "", out.getvalue())
+        tables[tag] = re.sub(r'<checkSumAdjustment value="[^"]*"/>', "", text)
+    return tables
+
+
+def sound_content(data):
+    with wave.open(io.BytesIO(data), "rb") as w:
+        return w.getparams(), w.readframes(w.getnframes())
+
+
 class GeneratorTest(unittest.TestCase):
-    def test_generator_reproduces_committed_assets(self):
-        # A difference means either the generator is not deterministic or
-        # assets/ was not regenerated after the generator changed.
-        with tempfile.TemporaryDirectory() as out:
-            subprocess.run([sys.executable, GENERATOR, "--out", out],
-                           check=True, stdout=subprocess.DEVNULL)
-            self.assertEqual(sorted(os.listdir(out)), sorted(ASSET_FILES))
-            for name in ASSET_FILES:
-                with self.subTest(name=name):
-                    with open(os.path.join(out, name), "rb") as f:
-                        made = f.read()
-                    with open(os.path.join(ASSETS, name), "rb") as f:
-                        committed = f.read()
-                    # Compared as a flag: a dump of two PNGs helps nobody.
-                    self.assertTrue(made == committed,
-                                    "%s differs from a fresh run of tools/make_assets.py" % name)
+    """A fresh run of tools/make_assets.py against what is committed. A
+    difference means either the generator is not deterministic or the files
+    were not made again after the generator changed."""
+
+    @classmethod
+    def setUpClass(cls):
+        out = tempfile.TemporaryDirectory()
+        cls.addClassCleanup(out.cleanup)
+        cls.made_assets = os.path.join(out.name, "assets")
+        cls.made_icons = os.path.join(out.name, "icons")
+        subprocess.run([sys.executable, GENERATOR, "--out", cls.made_assets, "--icons", cls.made_icons],
+                       check=True, stdout=subprocess.DEVNULL)
+
+    @staticmethod
+    def read(folder, name):
+        with open(os.path.join(folder, name), "rb") as f:
+            return f.read()
+
+    def test_makes_exactly_the_committed_files(self):
+        self.assertEqual(sorted(os.listdir(self.made_assets)), sorted(ASSET_FILES))
+        self.assertEqual(sorted(os.listdir(self.made_icons)), sorted(ICON_FILES))
+        self.assertEqual(sorted(os.listdir(ICONS)), sorted(ICON_FILES))
+
+    def test_pictures(self):
+        pictures = [(ASSETS, self.made_assets, n) for n in ASSET_FILES if n.endswith(".png")]
+        pictures += [(ICONS, self.made_icons, n) for n in ICON_FILES]
+        for committed, made, name in pictures:
+            with self.subTest(name=name):
+                difference = picture_difference(self.read(made, name), self.read(committed, name))
+                self.assertIsNone(difference, "%s: %s" % (name, difference))
+
+    def test_font(self):
+        made = font_tables(self.read(self.made_assets, "font.ttf"))
+        committed = font_tables(self.read(ASSETS, "font.ttf"))
+        self.assertEqual(sorted(made), sorted(committed))
+        for tag in committed:
+            with self.subTest(table=tag):
+                self.assertEqual(made[tag], committed[tag])
+
+    def test_sound(self):
+        made_params, made_frames = sound_content(self.read(self.made_assets, "jump.wav"))
+        params, frames = sound_content(self.read(ASSETS, "jump.wav"))
+        self.assertEqual(made_params, params)
+        self.assertTrue(made_frames == frames, "the samples of jump.wav differ")
+
+
+class PictureComparisonTest(unittest.TestCase):
+    """The comparison itself: blind to how the pixels are packed, not to the
+    pixels."""
+
+    @classmethod
+    def setUpClass(cls):
+        with open(os.path.join(ASSETS, "bird1.png"), "rb") as f:
+            cls.original = f.read()
+        cls.width, cls.height, cls.channels, cls.pixels = decode_png(cls.original)
+
+    def packed(self, pixels, level):
+        """The picture as a PNG whose image data zlib packed at level."""
+        stride = self.width * self.channels
+        raw = b"".join(b"\x00" + pixels[y * stride:(y + 1) * stride] for y in range(self.height))
+
+        def chunk(tag, body):
+            return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
+
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+                + chunk(b"IDAT", zlib.compress(raw, level)) + chunk(b"IEND", b""))
+
+    def test_other_packing_of_the_same_pixels_passes(self):
+        other = self.packed(self.pixels, 1)
+        self.assertNotEqual(other, self.original)
+        self.assertIsNone(picture_difference(other, self.original))
+
+    def test_one_changed_pixel_fails(self):
+        changed = bytearray(self.pixels)
+        at = (5 * self.width + 12) * self.channels
+        changed[at] ^= 0x01
+        difference = picture_difference(self.packed(bytes(changed), 9), self.original)
+        self.assertEqual(difference, "pixel (12, 5) differs, and 1 bytes in all")
 
 
 class GeometryTest(unittest.TestCase):
@@ -69,6 +179,25 @@ class GeometryTest(unittest.TestCase):
         w, h = frames[0]
         self.assertLessEqual(w, 40)
         self.assertLessEqual(h, 30)
+
+
+class IconTest(unittest.TestCase):
+    BIRD_RED = (236, 88, 62)  # the bird's body
+    SKY = [(82, 170, 222), (100, 184, 230), (122, 198, 236), (146, 211, 241), (172, 224, 245)]  # the backdrop's bands
+
+    def test_each_size_is_a_square_of_that_size_showing_the_bird_on_sky(self):
+        for size, name in zip(ICON_SIZES, ICON_FILES):
+            with self.subTest(name=name):
+                with open(os.path.join(ICONS, name), "rb") as f:
+                    w, h, channels, pixels = decode_png(f.read())
+                self.assertEqual((w, h, channels), (size, size, 4))
+                colours = {tuple(pixels[i:i + 3]) for i in range(0, len(pixels), 4) if pixels[i + 3] == 255}
+                self.assertIn(self.BIRD_RED, colours)
+                self.assertLessEqual(set(self.SKY), colours)
+                # The middle of the icon shows the bird, its corners nothing.
+                middle = (size // 2 * size + size // 2) * 4
+                self.assertNotIn(tuple(pixels[middle:middle + 3]), self.SKY)
+                self.assertEqual(pixels[3], 0)
 
 
 class FontTest(unittest.TestCase):

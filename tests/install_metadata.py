@@ -1,0 +1,73 @@
+"""The desktop entry, the AppStream metainfo and the icons as cmake --install
+lays them out: valid to their own tools, and naming one another."""
+import configparser
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from installkit import APP_ID, ICON_SIZES, SOURCE_DIR, install_into, require_build, run
+
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
+from pngfile import decode_png  # noqa: E402  (found through the path set just above)
+
+
+class InstalledMetadata(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        require_build("desktop-file-validate", "appstreamcli")
+        cls.prefix = tempfile.mkdtemp(prefix="gulvane-metadata-")
+        cls.addClassCleanup(shutil.rmtree, cls.prefix, True)
+        install_into(cls.prefix)
+        cls.desktop = os.path.join(cls.prefix, "share", "applications", f"{APP_ID}.desktop")
+        cls.metainfo = os.path.join(cls.prefix, "share", "metainfo", f"{APP_ID}.metainfo.xml")
+
+    def test_desktop_entry_validates(self):
+        # desktop-file-validate prints its findings and fails on errors alone.
+        self.assertEqual(run("desktop-file-validate", self.desktop), "")
+
+    def test_metainfo_validates(self):
+        for command in (["appstreamcli", "validate", "--no-net", "--pedantic", self.metainfo],
+                        # The whole tree: the metainfo with the desktop entry it launches.
+                        ["appstreamcli", "validate-tree", "--no-net", self.prefix]):
+            with self.subTest(command[1]):
+                output = run(*command)
+                self.assertNotRegex(output, r"(?m)^[EW]: ")
+
+    def test_entry_starts_the_command_with_the_installed_icon(self):
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(self.desktop)
+        section = entry["Desktop Entry"]
+        self.assertEqual(section["Name"], "Gulvane")
+        self.assertEqual(section["Exec"], "gulvane")
+        self.assertTrue(os.path.isfile(os.path.join(self.prefix, "bin", section["Exec"])))
+        self.assertEqual(section["Icon"], APP_ID)
+        self.assertIn("Game", section["Categories"].split(";"))
+
+    def test_metainfo_names_the_entry_the_screenshot_and_the_release(self):
+        root = ElementTree.parse(self.metainfo).getroot()
+        self.assertEqual(root.findtext("id"), APP_ID)
+        self.assertEqual(root.findtext("launchable[@type='desktop-id']"), f"{APP_ID}.desktop")
+        image = root.find("screenshots/screenshot[@type='default']/image")
+        self.assertTrue(image.text.endswith("/docs/screenshot.png"), image.text)
+        # The size the README's screenshot has.
+        with open(os.path.join(SOURCE_DIR, "docs", "screenshot.png"), "rb") as f:
+            width, height = decode_png(f.read())[:2]
+        self.assertEqual((image.get("width"), image.get("height")), (str(width), str(height)))
+        self.assertEqual([r.get("version") for r in root.iterfind("releases/release")], ["1.0.0"])
+
+    def test_icon_at_every_size_of_the_hicolor_theme(self):
+        for size in ICON_SIZES:
+            with self.subTest(size=size):
+                path = os.path.join(self.prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps",
+                                    f"{APP_ID}.png")
+                with open(path, "rb") as f:
+                    width, height, channels, _pixels = decode_png(f.read())
+                self.assertEqual((width, height, channels), (size, size, 4))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,83 @@
+"""cmake --install into a prefix, the prefix moved, and the game started from
+elsewhere through the moved gulvane command."""
+import os
+import shutil
+import tempfile
+import unittest
+
+from installkit import APP_ID, ASSET_NAMES, ICON_SIZES, files_under, install_into, require_build, stop_descendants
+from xharness import WINDOW_SIZE, WINDOW_TITLE, GameRun, XServer
+
+EXPECTED_FILES = {
+    "bin/gulvane",
+    "libexec/gulvane/gulvane",
+    *(f"share/gulvane/assets/{name}" for name in ASSET_NAMES),
+    f"share/applications/{APP_ID}.desktop",
+    f"share/metainfo/{APP_ID}.metainfo.xml",
+    *(f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES),
+}
+
+
+class MovedPrefix(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        require_build("cmake")
+        cls.scratch = tempfile.mkdtemp(prefix="gulvane-prefix-")
+        cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
+        installed = os.path.join(cls.scratch, "installed")
+        install_into(installed)
+        # Moved as a whole: nothing may point back at where it was installed.
+        cls.prefix = os.path.join(cls.scratch, "moved", "elsewhere")
+        os.makedirs(os.path.dirname(cls.prefix))
+        os.rename(installed, cls.prefix)
+        cls.server = XServer().start()
+        cls.addClassCleanup(cls.server.stop)
+
+    def test_tree_holds_the_game_its_assets_and_its_desktop_files(self):
+        self.assertEqual(files_under(self.prefix), EXPECTED_FILES)
+        for program in ("bin/gulvane", "libexec/gulvane/gulvane"):
+            with self.subTest(program):
+                self.assertTrue(os.access(os.path.join(self.prefix, program), os.X_OK))
+
+    def test_command_starts_the_game_in_its_data_folder_from_anywhere(self):
+        command = os.path.join(self.prefix, "bin", "gulvane")
+        links = os.path.join(self.scratch, "links")
+        os.makedirs(links, exist_ok=True)
+        absolute_link = os.path.join(links, "gulvane")
+        os.symlink(command, absolute_link)
+        # A relative link to the first one: two steps back to the script.
+        relative_link = os.path.join(links, "nested", "play")
+        os.makedirs(os.path.dirname(relative_link))
+        os.symlink(os.path.join("..", "gulvane"), relative_link)
+        cases = [
+            ("the command itself", command),
+            ("a link to it", absolute_link),
+            ("a relative link to a link to it", relative_link),
+        ]
+        for name, path in cases:
+            # GameRun starts it in an empty working directory of its own.
+            with self.subTest(name), GameRun(self.server, path, assets=None) as game:
+                try:
+                    self.check_run(game)
+                finally:
+                    stop_descendants(game.process.pid)
+
+    def check_run(self, game):
+        window = game.window
+        self.assertEqual(window.get_wm_name(), WINDOW_TITLE)
+        self.assertEqual(game.size(), WINDOW_SIZE)
+        # The launcher replaced itself with the game (so the game's exit
+        # status is the command's) after going to the data folder.
+        proc = f"/proc/{game.process.pid}"
+        self.assertEqual(os.readlink(f"{proc}/exe"), os.path.join(self.prefix, "libexec", "gulvane", "gulvane"))
+        self.assertEqual(os.readlink(f"{proc}/cwd"), os.path.join(self.prefix, "share", "gulvane"))
+        game.wait_drawn()
+        game.key("Escape")
+        status = game.wait_exit()
+        self.assertEqual(status, 0, f"stderr: {game.stderr_tail()}")
+        # Every asset was found: no "Failed to load" line.
+        self.assertEqual(game.stdout, "")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

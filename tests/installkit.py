@@ -1,0 +1,181 @@
+"""Shared set-up of the install tests: the build folder and the sources from
+the environment ctest gives (GULVANE_BUILD_DIR, GULVANE_SOURCE_DIR), an
+install of the build into a prefix of the test's own, and a throwaway copy of
+the root the tests run in, to install packages into or remove them from.
+"""
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import tempfile
+import textwrap
+import unittest
+
+BUILD_DIR = os.environ.get("GULVANE_BUILD_DIR", "")
+SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
+                            os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# The installed files' name: the desktop entry, the metainfo and the icon.
+APP_ID = "invalid.gulvane.gulvane"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+ASSET_NAMES = ("bg.png", "ground.png", "bird1.png", "bird2.png",
+               "pipedown.png", "pipe.png", "font.ttf", "jump.wav")
+
+
+def require_build(*tools):
+    """Skips, saying why, without a build folder or without one of the
+    programs tools (which the build root has) on PATH."""
+    if not BUILD_DIR or not os.path.isfile(os.path.join(BUILD_DIR, "CMakeCache.txt")):
+        raise unittest.SkipTest("GULVANE_BUILD_DIR does not name a configured build folder")
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        raise unittest.SkipTest("needs %s on PATH" % ", ".join(missing))
+
+
+def attempt(*command, cwd=None):
+    """Runs a command and returns its exit status and its output (both
+    streams together)."""
+    done = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    return done.returncode, done.stdout.decode(errors="replace")
+
+
+def run(*command, cwd=None):
+    """Runs a command and returns its output; a failure raises with that
+    output in its message."""
+    status, output = attempt(*command, cwd=cwd)
+    if status != 0:
+        raise AssertionError(f"{' '.join(command)} exited with status {status}:\n{output}")
+    return output
+
+
+def install_into(prefix):
+    """cmake --install of the build into prefix, as a user does it."""
+    run("cmake", "--install", BUILD_DIR, "--prefix", prefix)
+
+
+def stop_descendants(pid):
+    """Kills what the process pid started and left running: a launcher that
+    forks the game instead of replacing itself leaves the game, holding the
+    standard output the harness reads to its end, behind the process it knows."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            children = [int(c) for c in f.read().split()]
+    except OSError:
+        return
+    for child in children:
+        stop_descendants(child)
+        try:
+            os.kill(child, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+
+
+def files_under(top):
+    """Every file and link below top, as paths relative to it."""
+    found = set()
+    for folder, _dirs, files in os.walk(top):
+        for name in files:
+            found.add(os.path.relpath(os.path.join(folder, name), top))
+    return found
+
+
+# Mounts the copy and enters it: an overlay whose lower layer is "/" alone
+# (the mounts on it, such as the checkout, /tmp and /proc, are not part of its
+# file system, so the copy lacks them), the changes in upper/. Run in a mount
+# namespace of its own, so the mounts vanish with the command. The exchange
+# folder, and the X servers' sockets when there are any, are shared with it.
+ENTER = textwrap.dedent("""\
+    set -e
+    merged=$1 upper=$2 work=$3 exchange=$4
+    shift 4
+    mount -t overlay overlay -o "lowerdir=/,upperdir=$upper,workdir=$work" "$merged"
+    mount --rbind /proc "$merged/proc"
+    mount --rbind /dev "$merged/dev"
+    mount -t tmpfs tmpfs "$merged/tmp"
+    mkdir "$merged/tmp/exchange"
+    mount --bind "$exchange" "$merged/tmp/exchange"
+    if [ -d /tmp/.X11-unix ]; then
+        mkdir "$merged/tmp/.X11-unix"
+        mount --bind /tmp/.X11-unix "$merged/tmp/.X11-unix"
+    fi
+    exec /usr/sbin/chroot "$merged" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \\
+        HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+    """)
+
+# Folders whose contents change with any use of the system.
+VOLATILE = ("/var", "/tmp", "/proc", "/dev")
+
+
+class ScratchRoot:
+    """A fresh copy of the root the tests run in, made as an overlay over "/"
+    with the changes kept in a temporary folder; each command enters it anew.
+    Files are handed in and out through the folder exchange, which the copy
+    sees at /tmp/exchange."""
+
+    INSIDE_EXCHANGE = "/tmp/exchange"
+
+    def __init__(self):
+        self.base = tempfile.mkdtemp(prefix="gulvane-root-")
+        self.exchange = os.path.join(self.base, "exchange")
+        for name in ("upper", "work", "merged", "exchange"):
+            os.mkdir(os.path.join(self.base, name))
+        self.enter_script = os.path.join(self.base, "enter.sh")
+        with open(self.enter_script, "w") as f:
+            f.write(ENTER)
+
+    def entry(self, *command):
+        """The command line that runs command inside the copy."""
+        base = self.base
+        # The namespace keeps the mounts as they are: "/" of a chroot is no
+        # mount point whose propagation could be changed.
+        return ["unshare", "--mount", "--propagation", "unchanged", "sh", self.enter_script,
+                os.path.join(base, "merged"), os.path.join(base, "upper"),
+                os.path.join(base, "work"), self.exchange, *command]
+
+    def check(self):
+        """Raises unittest.SkipTest, saying why, where this host cannot make
+        the copy."""
+        require_build("unshare", "mount", "apt-get", "dpkg-query")
+        if os.geteuid() != 0:
+            raise unittest.SkipTest("the scratch copy of the root needs uid 0 (root, or root of a user namespace)")
+        status, output = attempt(*self.entry("true"))
+        if status != 0:
+            raise unittest.SkipTest("this host refuses the overlay copy of the root: " + output.strip())
+
+    def attempt(self, *command):
+        return attempt(*self.entry(*command))
+
+    def run(self, *command):
+        return run(*self.entry(*command))
+
+    def sh(self, script):
+        return self.run("sh", "-c", script)
+
+    def file_list(self):
+        """Every path of the copy outside the volatile folders, with its type."""
+        prune = " -o ".join(f"-path {v}" for v in VOLATILE)
+        listing = self.sh(f"find / -xdev \\( {prune} \\) -prune -o -printf '%y %p\\n'")
+        return set(listing.splitlines())
+
+    def installed(self, package):
+        status, output = self.attempt("dpkg-query", "--show", "--showformat", "${Status}", package)
+        return status == 0 and output == "install ok installed"
+
+    def launcher(self, script):
+        """An executable file that runs the shell script inside the copy on
+        the caller's X display, for xharness.GameRun to start as the game."""
+        path = os.path.join(self.base, "launch-%d" % len(os.listdir(self.base)))
+        words = " ".join(shlex.quote(w) for w in self.entry())
+        with open(path, "w") as f:
+            # A home in /tmp takes what the graphics driver caches for the
+            # player, which is none of the package's business.
+            f.write("#!/bin/sh\n"
+                    f'exec {words} DISPLAY="$DISPLAY" GALLIUM_DRIVER="${{GALLIUM_DRIVER:-llvmpipe}}" HOME=/tmp '
+                    f"sh -c {shlex.quote(script)}\n")
+        os.chmod(path, 0o755)
+        return path
+
+    def remove(self):
+        shutil.rmtree(self.base, ignore_errors=True)
