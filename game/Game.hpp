@@ -12,6 +12,13 @@ inline constexpr float groundLineY = 578.f;
 inline constexpr float spriteScale = 1.5f;
 inline constexpr sf::Vector2f birdStart{100.f, 300.f};
 
+// What a window event means to the game.
+enum class Input {
+    None,  // ignored
+    Quit,  // close the window
+    Press, // flap, or restart after a game over
+};
+
 // The whole game: its assets, the scene, the bird's motion, the score and
 // the game-over flag. Textures, the font and the sound buffer are declared
 // before the sprites, texts and sound that use them, so destruction removes
@@ -27,6 +34,7 @@ public:
 
     // Loop.cpp: the frame loop; returns once the window has closed.
     void run();
+    [[nodiscard]] static Input inputOf(const sf::Event& event);
 
 private:
     friend struct GameAccess; // the tests' window into the record

@@ -1,53 +1,26 @@
 // Construction: which assets load, what a failed load reports, and the
 // opening scene it leaves.
-#include "Fixture.hpp"
+#include "Print.hpp"
+#include "Scene.hpp"
+#include "Watchdog.hpp"
+
+#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <chrono>
-#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <random>
-#include <thread>
+#include <vector>
 
-using namespace fixture;
+using namespace support;
+namespace fs = std::filesystem;
 
 namespace {
-
-// Ends the process with a message when a scope outlasts its limit, so a
-// loader that never returns fails the run instead of stalling it.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit, std::string what)
-        : guard([this, limit, what = std::move(what)] {
-              std::unique_lock lock(mutex);
-              if (!finished.wait_for(lock, limit, [this] { return done; })) {
-                  std::cerr << "watchdog: " << what << " did not finish within " << limit.count() << " s\n";
-                  std::_Exit(EXIT_FAILURE);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        finished.notify_one();
-        guard.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread guard;
-};
 
 // Whether the resource that the named asset fills holds anything.
 bool loaded(Game& game, std::string_view name)
@@ -57,8 +30,8 @@ bool loaded(Game& game, std::string_view name)
     if (name == "jump.wav")
         return GameAccess::jumpBuffer(game).getSampleCount() > 0;
     const std::pair<const char*, sf::Texture*> textures[] = {
-        {"bg.png", &GameAccess::backgroundTexture(game)},     {"ground.png", &GameAccess::groundTexture(game)},
-        {"bird1.png", &GameAccess::birdTexture1(game)},       {"bird2.png", &GameAccess::birdTexture2(game)},
+        {"bg.png", &GameAccess::backgroundTexture(game)},    {"ground.png", &GameAccess::groundTexture(game)},
+        {"bird1.png", &GameAccess::birdTexture1(game)},      {"bird2.png", &GameAccess::birdTexture2(game)},
         {"pipedown.png", &GameAccess::topPipeTexture(game)}, {"pipe.png", &GameAccess::bottomPipeTexture(game)},
     };
     for (const auto& [textureName, texture] : textures)
@@ -69,7 +42,7 @@ bool loaded(Game& game, std::string_view name)
 
 void expectScale(const sf::Sprite& sprite)
 {
-    EXPECT_EQ(sprite.getScale(), sf::Vector2f(spriteScale, spriteScale));
+    EXPECT_EQ(sprite.getScale(), sf::Vector2f(1.5f, 1.5f));
 }
 
 } // namespace
@@ -78,15 +51,15 @@ TEST(Construction, EveryAssetPresentIsSilentAndSetsTheScene)
 {
     struct Case {
         const char* name;
-        std::function<void(const WorkDir&)> provide;
+        std::function<void(ScratchDir&)> provide;
     };
     const Case cases[] = {
-        {"fixture assets", [](const WorkDir& dir) { dir.fixtureAssets(); }},
-        {"shipped assets", [](const WorkDir& dir) { dir.shippedAssets(); }},
+        {"fixture assets", [](ScratchDir& dir) { dir.fixtureAssets(); }},
+        {"shipped assets", [](ScratchDir& dir) { dir.shippedAssets(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WorkDir dir;
+        ScratchDir dir;
         c.provide(dir);
         auto [output, game] = build();
         Game& g = *game;
@@ -96,13 +69,13 @@ TEST(Construction, EveryAssetPresentIsSilentAndSetsTheScene)
             EXPECT_TRUE(loaded(g, name)) << name;
 
         EXPECT_EQ(GameAccess::background(g)->getPosition(), sf::Vector2f(0.f, -250.f));
-        EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
-        const float groundWidth = static_cast<float>(GameAccess::groundTexture(g).getSize().x) * spriteScale;
-        EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(groundWidth, groundLineY));
-        EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart);
+        EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, 578.f));
+        const float groundWidth = static_cast<float>(GameAccess::groundTexture(g).getSize().x) * 1.5f;
+        EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(groundWidth, 578.f));
+        EXPECT_EQ(GameAccess::bird(g)->getPosition(), sf::Vector2f(100.f, 300.f));
         EXPECT_EQ(&GameAccess::bird(g)->getTexture(), &GameAccess::birdTexture1(g));
-        for (const auto* sprite : {&*GameAccess::background(g), &*GameAccess::groundA(g), &*GameAccess::groundB(g),
-                                   &*GameAccess::bird(g)})
+        for (const auto* sprite :
+             {&*GameAccess::background(g), &*GameAccess::groundA(g), &*GameAccess::groundB(g), &*GameAccess::bird(g)})
             expectScale(*sprite);
 
         const sf::Text& score = *GameAccess::scoreText(g);
@@ -123,7 +96,7 @@ TEST(Construction, EveryAssetPresentIsSilentAndSetsTheScene)
 // Sizes that differ per image show that every file went into its own texture.
 TEST(Construction, EachImageFillsItsOwnTexture)
 {
-    WorkDir dir;
+    ScratchDir dir;
     dir.fixtureAssets();
     auto [output, game] = build();
     Game& g = *game;
@@ -139,7 +112,7 @@ TEST(Construction, EachImageFillsItsOwnTexture)
 
 TEST(Construction, WithoutAssetsFolderReportsAllEightInLoadOrderAndStillBuildsTheGame)
 {
-    WorkDir dir;
+    ScratchDir dir;
     dir.removeAssetsFolder();
     auto [output, game] = build();
     Game& g = *game;
@@ -162,16 +135,16 @@ TEST(Construction, WithoutAssetsFolderReportsAllEightInLoadOrderAndStillBuildsTh
     EXPECT_EQ(GameAccess::topPipes(g).size(), 4u);
     EXPECT_EQ(GameAccess::bottomPipes(g).size(), 4u);
     // A zero-width ground tile puts the second one on top of the first.
-    EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
-    EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
-    EXPECT_EQ(GameAccess::bird(g)->getGlobalBounds(), sf::FloatRect(birdStart, {0.f, 0.f}));
+    EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, 578.f));
+    EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(0.f, 578.f));
+    EXPECT_EQ(GameAccess::bird(g)->getGlobalBounds(), sf::FloatRect({100.f, 300.f}, {0.f, 0.f}));
 }
 
 TEST(Construction, OneMissingAssetReportsExactlyItsLine)
 {
     for (const char* missing : assetNames) {
         SCOPED_TRACE(missing);
-        WorkDir dir;
+        ScratchDir dir;
         dir.fixtureAssets({missing});
         auto [output, game] = build();
         EXPECT_EQ(output, failureLine(missing));
@@ -206,13 +179,48 @@ TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
     for (const auto& kind : kinds) {
         for (const char* broken : assetNames) {
             SCOPED_TRACE(std::string(kind.name) + " as " + broken);
-            WorkDir dir;
+            ScratchDir dir;
             dir.fixtureAssets({broken});
             kind.make(dir.asset(broken));
-            Watchdog watchdog(std::chrono::seconds(30), std::string("construction with a ") + kind.name + " as " + broken);
+            Watchdog watchdog(std::chrono::seconds(30),
+                              std::string("construction with a ") + kind.name + " as " + broken);
             auto [output, game] = build();
             EXPECT_EQ(output, failureLine(broken));
             EXPECT_FALSE(loaded(*game, broken));
         }
+    }
+}
+
+// Every launch plays its own course: construction seeds std::rand with the
+// current time before it lays out the pipes, whatever state the generator
+// was in. The second may tick during construction, so either second will do.
+TEST(Construction, SeedsWithTheTimeBeforeLayingOutThePipes)
+{
+    struct Case {
+        const char* name;
+        unsigned seed;
+        int drawn; // values of std::rand used since
+    };
+    const Case cases[] = {
+        {"a fresh process's generator (seed 1)", 1, 0},
+        {"a generator seeded and partly used", 4711, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::srand(c.seed);
+        for (int i = 0; i < c.drawn; ++i)
+            static_cast<void>(std::rand());
+        const std::time_t before = std::time(nullptr);
+        Scene scene({"font.ttf"});
+        const std::time_t after = std::time(nullptr);
+
+        std::vector<float> centres;
+        for (std::size_t i = 0; i < 4; ++i)
+            centres.push_back(centreOf(scene.game, i));
+        bool fromTime = false;
+        for (std::time_t t = before; t <= after; ++t)
+            fromTime = fromTime || centres == centresFromSeed(static_cast<unsigned>(t), 4);
+        EXPECT_TRUE(fromTime) << "openings " << ::testing::PrintToString(centres) << " follow no seed from " << before
+                              << " to " << after;
     }
 }

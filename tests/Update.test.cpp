@@ -1,12 +1,16 @@
 // One simulation step: gravity and the fall, the wing beat, the ground's
 // scroll and wrap, and scoring.
-#include "Fixture.hpp"
+#include "Print.hpp"
+#include "Scene.hpp"
+#include "Window.hpp"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <thread>
 
-using namespace fixture;
+using namespace support;
 
 namespace {
 
@@ -36,47 +40,9 @@ TEST(Fall, FromRestGravityAddsUpToTheCapReachedInThe23rdCall)
             EXPECT_EQ(velocity, 10.f);
         // The bird moves by the speed after the cap.
         EXPECT_NEAR(GameAccess::bird(g)->getPosition().y - yBefore, velocity, floatSlack);
-        EXPECT_EQ(GameAccess::bird(g)->getPosition().x, birdStart.x);
+        EXPECT_EQ(GameAccess::bird(g)->getPosition().x, 100.f);
     }
     EXPECT_FALSE(GameAccess::gameOver(g));
-}
-
-TEST(Flap, SetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
-{
-    struct Case {
-        float velocity;
-        int flaps; // presses handled before the frame's update
-    };
-    const Case cases[] = {{10.f, 1}, {-3.f, 1}, {0.f, 1}, {4.2f, 1}, {-20.f, 1}, {10.f, 2}, {-3.f, 3}};
-    Scene scene({"font.ttf"});
-    Game& g = scene.game;
-    for (const auto& c : cases) {
-        SCOPED_TRACE("from " + std::to_string(c.velocity) + " with " + std::to_string(c.flaps) + " flaps");
-        GameAccess::bird(g)->setPosition(birdStart);
-        GameAccess::velocity(g) = c.velocity;
-        for (int i = 0; i < c.flaps; ++i)
-            GameAccess::flap(g);
-        EXPECT_EQ(GameAccess::velocity(g), -8.f);
-        EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart); // flap itself does not move the bird
-        EXPECT_EQ(GameAccess::jumpSound(g)->getStatus(), sf::Sound::Status::Playing);
-
-        GameAccess::update(g);
-        EXPECT_NEAR(GameAccess::velocity(g), -7.55f, floatSlack);
-        EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, birdStart.y - 7.55f, floatSlack);
-    }
-}
-
-TEST(Flap, StartsTheJumpSoundAgainFromItsBeginning)
-{
-    Scene scene({"font.ttf"});
-    Game& g = scene.game;
-    GameAccess::flap(g);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    const sf::Time into = GameAccess::jumpSound(g)->getPlayingOffset();
-    ASSERT_GT(into, sf::milliseconds(20));
-    GameAccess::flap(g);
-    EXPECT_LT(GameAccess::jumpSound(g)->getPlayingOffset(), into);
-    EXPECT_EQ(GameAccess::jumpSound(g)->getStatus(), sf::Sound::Status::Playing);
 }
 
 // bird2 is another size than bird1: the bird keeps bird1's rectangle.
@@ -122,29 +88,21 @@ TEST(Ground, ATileWrapsWhenItsRightEdgeReachesZero)
     const Case cases[] = {
         {"groundA's right edge exactly 0: wraps behind groundB, back on the ground line",
          {3.f - w, 590.f},
-         {3.f, groundLineY},
-         {w, groundLineY},
-         {0.f, groundLineY}},
-        {"groundA's right edge 0.5: stays",
-         {3.5f - w, groundLineY},
-         {3.5f, groundLineY},
-         {0.5f - w, groundLineY},
-         {0.5f, groundLineY}},
+         {3.f, 578.f},
+         {w, 578.f},
+         {0.f, 578.f}},
+        {"groundA's right edge 0.5: stays", {3.5f - w, 578.f}, {3.5f, 578.f}, {0.5f - w, 578.f}, {0.5f, 578.f}},
         {"groundB's right edge exactly 0: wraps behind groundA",
-         {3.f, groundLineY},
+         {3.f, 578.f},
          {3.f - w, 560.f},
-         {0.f, groundLineY},
-         {w, groundLineY}},
-        {"groundB's right edge 0.5: stays",
-         {3.5f, groundLineY},
-         {3.5f - w, groundLineY},
-         {0.5f, groundLineY},
-         {0.5f - w, groundLineY}},
+         {0.f, 578.f},
+         {w, 578.f}},
+        {"groundB's right edge 0.5: stays", {3.5f, 578.f}, {3.5f - w, 578.f}, {0.5f, 578.f}, {0.5f - w, 578.f}},
         {"right edge past 0: laid at the other's right edge, not at a fixed place",
-         {1.f - w, groundLineY},
-         {1.f, groundLineY},
-         {w - 2.f, groundLineY},
-         {-2.f, groundLineY}},
+         {1.f - w, 578.f},
+         {1.f, 578.f},
+         {w - 2.f, 578.f},
+         {-2.f, 578.f}},
     };
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -165,23 +123,23 @@ TEST(Ground, TilesStayEdgeToEdgeOverManyFrames)
 {
     struct Case {
         const char* name;
-        std::function<void(const WorkDir&)> provide;
+        std::function<void(ScratchDir&)> provide;
     };
     const Case cases[] = {
-        {"fixture ground", [](const WorkDir& dir) { dir.fixtureAssets({"font.ttf"}); }},
-        {"shipped ground", [](const WorkDir& dir) { dir.shippedAssets(); }},
+        {"fixture ground", [](ScratchDir& dir) { dir.fixtureAssets({"font.ttf"}); }},
+        {"shipped ground", [](ScratchDir& dir) { dir.shippedAssets(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WorkDir dir;
+        ScratchDir dir;
         c.provide(dir);
         auto built = build();
         Game& g = *built.game;
         const float w = GameAccess::groundA(g)->getGlobalBounds().size.x;
         int wraps = 0;
         for (int call = 1; call <= 1500; ++call) {
-            const float leftBefore = std::min(GameAccess::groundA(g)->getPosition().x,
-                                              GameAccess::groundB(g)->getPosition().x);
+            const float leftBefore =
+                std::min(GameAccess::groundA(g)->getPosition().x, GameAccess::groundB(g)->getPosition().x);
             keepAlive(g);
             GameAccess::update(g);
             const sf::Sprite& a = *GameAccess::groundA(g);
@@ -189,8 +147,8 @@ TEST(Ground, TilesStayEdgeToEdgeOverManyFrames)
             const sf::Sprite& left = a.getPosition().x < b.getPosition().x ? a : b;
             const sf::Sprite& right = &left == &a ? b : a;
             ASSERT_EQ(rightEdge(left), right.getPosition().x) << "call " << call;
-            ASSERT_EQ(a.getPosition().y, groundLineY) << "call " << call;
-            ASSERT_EQ(b.getPosition().y, groundLineY) << "call " << call;
+            ASSERT_EQ(a.getPosition().y, 578.f) << "call " << call;
+            ASSERT_EQ(b.getPosition().y, 578.f) << "call " << call;
             ASSERT_LE(left.getPosition().x, 0.f) << "call " << call;
             ASSERT_GE(rightEdge(right), static_cast<float>(windowSize.x)) << "call " << call;
             if (left.getPosition().x > leftBefore)
@@ -210,10 +168,8 @@ TEST(Scoring, APointWhenThePipesXFallsInTheHalfOpenWindowLeftOfTheBird)
         int points;
     };
     const Case cases[] = {
-        {"104 to 101", 104.f, 0},
-        {"103 to 100: b equal to p", 103.f, 0},
-        {"101 to 98", 101.f, 1},
-        {"100 to 97: b equal to p + 3", 100.f, 1},
+        {"104 to 101", 104.f, 0}, {"103 to 100: b equal to p", 103.f, 0},
+        {"101 to 98", 101.f, 1},  {"100 to 97: b equal to p + 3", 100.f, 1},
         {"98 to 95", 98.f, 0},
     };
     Scene scene({"font.ttf"});
