@@ -180,16 +180,23 @@ private:
     }
 
     // The frame of the game's loop, with the pilot's presses in place of a
-    // player's. Nothing but the start-up events arrives on this display.
+    // player's. Nothing but the start-up events arrives on this display, and
+    // the game's own reading of them is used.
     void gameFrame(bool piloted)
     {
-        pollEvents();
+        while (const std::optional event = window.pollEvent()) {
+            const Input input = Game::inputOf(*event);
+            if (input == Input::Quit)
+                window.close();
+            else if (input == Input::Press)
+                GameAccess::gameOver(g()) ? GameAccess::restart(g()) : GameAccess::flap(g());
+        }
         if (piloted) {
             if (GameAccess::gameOver(g())) {
                 // The pilot failed; counted, and play goes on.
                 ++crashesInPlay;
                 GameAccess::restart(g());
-            } else if (pilot::wantsFlap(g())) {
+            } else if (support::wantsFlap(g())) {
                 GameAccess::flap(g());
             }
         }

@@ -43,7 +43,7 @@ int steer(Game& g)
         GameAccess::restart(g);
         return 1;
     }
-    if (pilot::wantsFlap(g))
+    if (support::wantsFlap(g))
         GameAccess::velocity(g) = flapVelocity;
     return 0;
 }
@@ -84,7 +84,7 @@ void PilotLook(benchmark::State& state)
 {
     Game& g = inPlay();
     for (auto _ : state)
-        benchmark::DoNotOptimize(pilot::wantsFlap(g));
+        benchmark::DoNotOptimize(support::wantsFlap(g));
 }
 BENCHMARK(PilotLook);
 
