@@ -4,7 +4,7 @@
 #   make test    build and run every test (window tests on their own Xvfb)
 DEVROOT := tools/devroot
 
-.PHONY: play test build root-path assets screenshot bench memcheck
+.PHONY: play test build root-path assets screenshot
 
 play: build
 	$(DEVROOT) run-display ./build/default/gulvane
@@ -26,6 +26,8 @@ assets:
 # Makes docs/screenshot.png from a run of the game under Xvfb.
 screenshot: build
 	$(DEVROOT) run python3 tools/screenshot.py
+
+.PHONY: bench memcheck
 
 # Frame cost, micro-benchmarks, start-up and memory, under Xvfb (tools/bench).
 # Prints figures only; takes some three minutes.
