@@ -287,8 +287,8 @@ void printRow(const char* first, const char* mode, const Row& r)
 
 int main(int argc, char** argv)
 {
-    const int rounds = argument(argc, argv, "--rounds", 5);
-    const int frames = argument(argc, argv, "--frames", 300);
+    const int rounds = argument(argc, argv, "--rounds", 7);
+    const int frames = argument(argc, argv, "--frames", 240);
 
     allocations::start();
     Bench bench;

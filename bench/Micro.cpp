@@ -8,6 +8,7 @@
 //   restart the jump sound, which is not update's cost). The pilot's look is
 //   timed with update; PilotLook alone shows how much of it is the pilot's.
 //   Should the pilot still crash, restart is called and counted.
+// - flap: it moves nothing, so repeating it changes nothing.
 // - updatePipes, checkCollision: the pipe field scrolls and recycles itself
 //   forever, and checkCollision changes nothing, so neither needs help.
 // - draw: the scene is frozen mid-play (or after a crash, for the banner);
@@ -87,6 +88,16 @@ void PilotLook(benchmark::State& state)
         benchmark::DoNotOptimize(support::wantsFlap(g));
 }
 BENCHMARK(PilotLook);
+
+// The press itself: the speed set and the jump sound started again from its
+// beginning. Nothing moves, so the game stays as it is.
+void Flap(benchmark::State& state)
+{
+    Game& g = inPlay();
+    for (auto _ : state)
+        GameAccess::flap(g);
+}
+BENCHMARK(Flap);
 
 void UpdatePipes(benchmark::State& state)
 {
