@@ -2,6 +2,10 @@
 
     python3 tools/memcheck.py GAME [SUPPRESSIONS]
 
+GULVANE_MEMCHECK_EXTRA adds valgrind options (say --show-leak-kinds=all or
+-s); GULVANE_MEMCHECK_GEN=1 has valgrind write a suppression entry for each
+record, to study new noise.
+
 Run from the folder that holds assets/, on an X display with no other
 "Gulvane" window (tools/memcheck gives it an Xvfb of its own). The game is
 started under valgrind; once its first frame shows, Space is typed into its
@@ -28,9 +32,10 @@ from xclient import Client, wait_for  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOG_DIR = os.path.join(SOURCE_DIR, "build", "memcheck")
-PLAY_SECONDS = 15.0
-PRESS_SECONDS = 0.3
-# Everything runs some 20 to 50 times slower under valgrind.
+PLAY_SECONDS = 30.0
+PRESS_SECONDS = 0.4
+# Everything runs some 20 to 50 times slower under valgrind: the game
+# shows some 2.5 frames a second, so 30 seconds are some 75 frames.
 START_TIMEOUT = 240.0
 EXIT_TIMEOUT = 600.0
 # The game's own code as valgrind names it with --fullpath-after: its
@@ -50,7 +55,7 @@ def valgrind_command(game, suppressions, log):
     return command + [os.path.abspath(game)]
 
 
-def play(process, client):
+def play(process, client, started):
     def window():
         if process.poll() is not None:
             raise RuntimeError(f"the game exited with status {process.returncode} under valgrind")
@@ -87,12 +92,10 @@ def records(log_text):
 
 def counts(record):
     """Whether a record is one that counts: every error does, and of the
-    leaks the definite and indirect ones (possible leaks and still
-    reachable blocks are only shown when asked for)."""
+    leaks the definite and indirect ones. Possible leaks and reachable
+    blocks show only when asked for (GULVANE_MEMCHECK_EXTRA)."""
     head = record[0]
-    if "are possibly lost" in head or "are still reachable" in head:
-        return False
-    return True
+    return "are possibly lost" not in head and "are still reachable" not in head
 
 
 def main():
@@ -102,13 +105,12 @@ def main():
     suppressions = sys.argv[2] if len(sys.argv) == 3 else None
     os.makedirs(LOG_DIR, exist_ok=True)
     log = os.path.join(LOG_DIR, "valgrind.log")
-    global started
     started = time.monotonic()
     process = subprocess.Popen(valgrind_command(game, suppressions, log), stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     client = Client()
     try:
-        play(process, client)
+        play(process, client, started)
         code = process.wait(timeout=EXIT_TIMEOUT)
     except BaseException:
         process.kill()
@@ -138,4 +140,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except (OSError, RuntimeError, TimeoutError, subprocess.TimeoutExpired) as failure:
+        print(f"memcheck: {failure}")
+        sys.exit(2)
