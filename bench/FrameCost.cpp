@@ -345,6 +345,8 @@ int main(int argc, char** argv)
                         ratios.front(), ratios.back());
         }
     }
+    std::printf("\nAllocations per frame inside draw, game over minus playing (the banner's): %.1f\n",
+                medians[3].marked - medians[2].marked);
     std::printf("\nGames the pilot lost in play frames (restarted and flown on): %d\n", bench.crashes());
     return 0;
 }
