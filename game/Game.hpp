@@ -32,7 +32,8 @@ public:
     Game(Game&&) = delete;
     Game& operator=(Game&&) = delete;
 
-    // Loop.cpp: the frame loop; returns once the window has closed.
+    // Loop.cpp: the frame loop, which returns once the window has closed,
+    // and what each window event means to it.
     void run();
     [[nodiscard]] static Input inputOf(const sf::Event& event);
 

@@ -182,8 +182,8 @@ TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
             ScratchDir dir;
             dir.fixtureAssets({broken});
             kind.make(dir.asset(broken));
-            Watchdog watchdog(std::chrono::seconds(30),
-                              std::string("construction with a ") + kind.name + " as " + broken);
+            const Watchdog watchdog(std::chrono::seconds(30),
+                                    std::string("construction with a ") + kind.name + " as " + broken);
             auto [output, game] = build();
             EXPECT_EQ(output, failureLine(broken));
             EXPECT_FALSE(loaded(*game, broken));
@@ -215,6 +215,7 @@ TEST(Construction, SeedsWithTheTimeBeforeLayingOutThePipes)
         const std::time_t after = std::time(nullptr);
 
         std::vector<float> centres;
+        centres.reserve(4);
         for (std::size_t i = 0; i < 4; ++i)
             centres.push_back(centreOf(scene.game, i));
         bool fromTime = false;

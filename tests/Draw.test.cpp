@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
 
 using namespace support;
@@ -25,7 +24,8 @@ int whitePixels(const sf::Image& image, Area area)
     for (unsigned y = area.top; y < area.bottom; ++y)
         for (unsigned x = area.left; x < area.right; ++x) {
             const sf::Color c = image.getPixel({x, y});
-            count += c.r >= nearlyFull && c.g >= nearlyFull && c.b >= nearlyFull;
+            if (c.r >= nearlyFull && c.g >= nearlyFull && c.b >= nearlyFull)
+                ++count;
         }
     return count;
 }
@@ -36,7 +36,8 @@ int countDifferences(const sf::Image& a, const sf::Image& b)
     int differences = 0;
     for (unsigned y = 0; y < windowSize.y; ++y)
         for (unsigned x = 0; x < windowSize.x; ++x)
-            differences += a.getPixel({x, y}) != b.getPixel({x, y});
+            if (a.getPixel({x, y}) != b.getPixel({x, y}))
+                ++differences;
     return differences;
 }
 
@@ -162,10 +163,9 @@ TEST(Draw, TheGroundCoversItsRowsAcrossTheWholeWidthAsItScrolls)
             // From the ground line at 578 to the window's bottom row.
             int uncovered = 0;
             sf::Vector2u first;
-            const std::uint8_t* pixel = image.getPixelsPtr() + std::size_t{578} * windowSize.x * 4;
             for (unsigned y = 578; y < windowSize.y; ++y)
-                for (unsigned x = 0; x < windowSize.x; ++x, pixel += 4)
-                    if (sf::Color(pixel[0], pixel[1], pixel[2], pixel[3]) != ground && uncovered++ == 0)
+                for (unsigned x = 0; x < windowSize.x; ++x)
+                    if (image.getPixel({x, y}) != ground && uncovered++ == 0)
                         first = {x, y};
             ASSERT_EQ(uncovered, 0) << "frame " << call << ", first at " << ::testing::PrintToString(first);
         }

@@ -40,9 +40,9 @@ const char* nameOf(Input input)
 TEST(Input, EachEventMeansQuitPressOrNothing)
 {
     struct Case {
-        const char* name;
+        const char* name{};
         sf::Event event;
-        Input expected;
+        Input expected{};
     };
     const Case cases[] = {
         {"close request", sf::Event::Closed{}, Input::Quit},
@@ -136,10 +136,12 @@ TEST(FrameLoop, EachPressIsDecidedFromTheStateAtThatPressAndACloseDropsTheRest)
     Game& g = scene.game;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sf::RenderWindow& target = window(); // opened again after the last case closed it
+        // Opened again after the last case closed it, with whatever a new
+        // window reports about itself dropped.
+        sf::RenderWindow& target = window();
         ASSERT_EQ(GameAccess::window(g), &target);
         while (target.pollEvent()) {
-        } // whatever a new window reports about itself
+        }
         GameAccess::restart(g);
         if (c.over) {
             // Frozen where the last game ended, far from the start.
@@ -153,7 +155,7 @@ TEST(FrameLoop, EachPressIsDecidedFromTheStateAtThatPressAndACloseDropsTheRest)
 
         send(target, c.events);
         {
-            Watchdog watchdog(std::chrono::seconds(20), std::string("run with ") + c.name);
+            const Watchdog watchdog(std::chrono::seconds(20), std::string("run with ") + c.name);
             g.run();
         }
 

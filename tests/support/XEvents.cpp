@@ -17,6 +17,8 @@ constexpr int pointerY = 400;
 
 using Connection = std::unique_ptr<Display, int (*)(Display*)>;
 
+// Xlib hands events over as a C union of every kind.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
 XEvent keyEvent(Display* display, ::Window target, const XInput& input)
 {
     const KeySym keysym = XStringToKeysym(input.keysym.c_str());
@@ -66,6 +68,8 @@ XEvent closeEvent(Display* display, ::Window target)
     message.data.l[1] = CurrentTime;
     return event;
 }
+
+// NOLINTEND(cppcoreguidelines-pro-type-union-access)
 
 } // namespace
 
