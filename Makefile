@@ -26,3 +26,14 @@ assets:
 # Makes docs/screenshot.png from a run of the game under Xvfb.
 screenshot: build
 	$(DEVROOT) run python3 tools/screenshot.py
+
+.PHONY: bench memcheck
+
+# Frame cost, micro-benchmarks, start-up and memory, under Xvfb (tools/bench).
+# Prints figures only; takes some three minutes.
+bench:
+	$(DEVROOT) run tools/bench
+
+# The game under valgrind through some seconds of play (tools/memcheck).
+memcheck:
+	$(DEVROOT) run tools/memcheck
