@@ -1,48 +1,22 @@
 // Playability: a simple controller, reading only what the pipes show, flies
 // the shipped game through at least a hundred pipes for a fixed seed.
-#include "Fixture.hpp"
+#include "Pilot.hpp"
+#include "Print.hpp"
+#include "Scene.hpp"
 
-#include <algorithm>
-#include <limits>
+#include <gtest/gtest.h>
 
-using namespace fixture;
+#include <array>
+#include <iostream>
+#include <string>
+
+using namespace support;
 
 namespace {
 
-// Stay this far above the next opening's lower edge. A flap lifts the bird
-// by about 67 pixels, so with the bird's 36 the top stays clear of the
-// upper edge, 190 above.
-constexpr float safetyMargin = 40.f;
 constexpr int pipesWanted = 100;
 // Enough calls for 120 pipes: the first at call 184, then one every 100.
 constexpr int callLimit = 184 + 100 * 119;
-
-// The pair the bird has not yet cleared: the leftmost whose right edge is
-// still right of the bird's left edge.
-std::size_t nextPair(Game& g)
-{
-    const float birdLeft = GameAccess::bird(g)->getPosition().x;
-    std::size_t next = 0;
-    float nextX = std::numeric_limits<float>::max();
-    for (std::size_t i = 0; i < GameAccess::topPipes(g).size(); ++i) {
-        const float right =
-            std::max(rightEdge(GameAccess::topPipes(g)[i]), rightEdge(GameAccess::bottomPipes(g)[i]));
-        const float x = GameAccess::topPipes(g)[i].getPosition().x;
-        if (right > birdLeft && x < nextX) {
-            next = i;
-            nextX = x;
-        }
-    }
-    return next;
-}
-
-// Flaps when the next move would take the bird's bottom below the line.
-bool wantsFlap(Game& g)
-{
-    const float lowerEdge = GameAccess::bottomPipes(g)[nextPair(g)].getPosition().y;
-    const float nextMove = std::min(GameAccess::velocity(g) + 0.45f, 10.f);
-    return bottomEdge(*GameAccess::bird(g)) + nextMove > lowerEdge - safetyMargin;
-}
 
 // The hardest course: every opening at the other end of the range from the
 // one before it.
@@ -61,7 +35,7 @@ TEST(Autopilot, PassesAHundredPipesAndEveryPassScoresOnce)
         bool hardestCourse;
     };
     const Case cases[] = {{1, false}, {42, false}, {2024, false}, {31337, false}, {987654321, false}, {7, true}};
-    WorkDir dir;
+    ScratchDir dir;
     dir.shippedAssets();
     auto built = build();
     Game& g = *built.game;

@@ -1,10 +1,13 @@
 // Contact of the bird with the ceiling, the ground line and the pipes,
 // judged on the sprites' bounds.
-#include "Fixture.hpp"
+#include "Print.hpp"
+#include "Scene.hpp"
+
+#include <gtest/gtest.h>
 
 #include <optional>
 
-using namespace fixture;
+using namespace support;
 
 namespace {
 

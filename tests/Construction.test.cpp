@@ -1,53 +1,23 @@
 // Construction: which assets load, what a failed load reports, and the
 // opening scene it leaves.
-#include "Fixture.hpp"
+#include "Print.hpp"
+#include "Scene.hpp"
+#include "Watchdog.hpp"
+
+#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <chrono>
-#include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <random>
-#include <thread>
 
-using namespace fixture;
+using namespace support;
+namespace fs = std::filesystem;
 
 namespace {
-
-// Ends the process with a message when a scope outlasts its limit, so a
-// loader that never returns fails the run instead of stalling it.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit, std::string what)
-        : guard([this, limit, what = std::move(what)] {
-              std::unique_lock lock(mutex);
-              if (!finished.wait_for(lock, limit, [this] { return done; })) {
-                  std::cerr << "watchdog: " << what << " did not finish within " << limit.count() << " s\n";
-                  std::_Exit(EXIT_FAILURE);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        finished.notify_one();
-        guard.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread guard;
-};
 
 // Whether the resource that the named asset fills holds anything.
 bool loaded(Game& game, std::string_view name)
@@ -57,8 +27,8 @@ bool loaded(Game& game, std::string_view name)
     if (name == "jump.wav")
         return GameAccess::jumpBuffer(game).getSampleCount() > 0;
     const std::pair<const char*, sf::Texture*> textures[] = {
-        {"bg.png", &GameAccess::backgroundTexture(game)},     {"ground.png", &GameAccess::groundTexture(game)},
-        {"bird1.png", &GameAccess::birdTexture1(game)},       {"bird2.png", &GameAccess::birdTexture2(game)},
+        {"bg.png", &GameAccess::backgroundTexture(game)},    {"ground.png", &GameAccess::groundTexture(game)},
+        {"bird1.png", &GameAccess::birdTexture1(game)},      {"bird2.png", &GameAccess::birdTexture2(game)},
         {"pipedown.png", &GameAccess::topPipeTexture(game)}, {"pipe.png", &GameAccess::bottomPipeTexture(game)},
     };
     for (const auto& [textureName, texture] : textures)
@@ -78,15 +48,15 @@ TEST(Construction, EveryAssetPresentIsSilentAndSetsTheScene)
 {
     struct Case {
         const char* name;
-        std::function<void(const WorkDir&)> provide;
+        std::function<void(ScratchDir&)> provide;
     };
     const Case cases[] = {
-        {"fixture assets", [](const WorkDir& dir) { dir.fixtureAssets(); }},
-        {"shipped assets", [](const WorkDir& dir) { dir.shippedAssets(); }},
+        {"fixture assets", [](ScratchDir& dir) { dir.fixtureAssets(); }},
+        {"shipped assets", [](ScratchDir& dir) { dir.shippedAssets(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WorkDir dir;
+        ScratchDir dir;
         c.provide(dir);
         auto [output, game] = build();
         Game& g = *game;
@@ -101,8 +71,8 @@ TEST(Construction, EveryAssetPresentIsSilentAndSetsTheScene)
         EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(groundWidth, groundLineY));
         EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart);
         EXPECT_EQ(&GameAccess::bird(g)->getTexture(), &GameAccess::birdTexture1(g));
-        for (const auto* sprite : {&*GameAccess::background(g), &*GameAccess::groundA(g), &*GameAccess::groundB(g),
-                                   &*GameAccess::bird(g)})
+        for (const auto* sprite :
+             {&*GameAccess::background(g), &*GameAccess::groundA(g), &*GameAccess::groundB(g), &*GameAccess::bird(g)})
             expectScale(*sprite);
 
         const sf::Text& score = *GameAccess::scoreText(g);
@@ -123,7 +93,7 @@ TEST(Construction, EveryAssetPresentIsSilentAndSetsTheScene)
 // Sizes that differ per image show that every file went into its own texture.
 TEST(Construction, EachImageFillsItsOwnTexture)
 {
-    WorkDir dir;
+    ScratchDir dir;
     dir.fixtureAssets();
     auto [output, game] = build();
     Game& g = *game;
@@ -139,7 +109,7 @@ TEST(Construction, EachImageFillsItsOwnTexture)
 
 TEST(Construction, WithoutAssetsFolderReportsAllEightInLoadOrderAndStillBuildsTheGame)
 {
-    WorkDir dir;
+    ScratchDir dir;
     dir.removeAssetsFolder();
     auto [output, game] = build();
     Game& g = *game;
@@ -171,7 +141,7 @@ TEST(Construction, OneMissingAssetReportsExactlyItsLine)
 {
     for (const char* missing : assetNames) {
         SCOPED_TRACE(missing);
-        WorkDir dir;
+        ScratchDir dir;
         dir.fixtureAssets({missing});
         auto [output, game] = build();
         EXPECT_EQ(output, failureLine(missing));
@@ -206,10 +176,11 @@ TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
     for (const auto& kind : kinds) {
         for (const char* broken : assetNames) {
             SCOPED_TRACE(std::string(kind.name) + " as " + broken);
-            WorkDir dir;
+            ScratchDir dir;
             dir.fixtureAssets({broken});
             kind.make(dir.asset(broken));
-            Watchdog watchdog(std::chrono::seconds(30), std::string("construction with a ") + kind.name + " as " + broken);
+            Watchdog watchdog(std::chrono::seconds(30),
+                              std::string("construction with a ") + kind.name + " as " + broken);
             auto [output, game] = build();
             EXPECT_EQ(output, failureLine(broken));
             EXPECT_FALSE(loaded(*game, broken));

@@ -1,8 +1,11 @@
 // Painting the scene: the order of the layers, the score and the banner,
 // and a game without a usable font.
-#include "Fixture.hpp"
+#include "Print.hpp"
+#include "Scene.hpp"
 
-using namespace fixture;
+#include <gtest/gtest.h>
+
+using namespace support;
 
 namespace {
 
@@ -51,7 +54,7 @@ TEST(Draw, WithoutAUsableFontDrawsTheSceneAndNoText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WorkDir dir;
+        ScratchDir dir;
         if (c.fixtureImages)
             dir.fixtureAssets({"font.ttf"});
         else

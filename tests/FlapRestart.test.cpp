@@ -1,11 +1,20 @@
-// The game-over state: a frozen scene, and restart back to the starting one.
-#include "Fixture.hpp"
+// The player's action, the game-over state with its frozen scene, and
+// restart back to the starting one.
+#include "Print.hpp"
+#include "Scene.hpp"
 
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
-using namespace fixture;
+using namespace support;
 
 namespace {
+
+constexpr float floatSlack = 1e-4f;
 
 // Everything update could change.
 struct Snapshot {
@@ -20,8 +29,12 @@ struct Snapshot {
 
 Snapshot take(Game& g)
 {
-    Snapshot s{{}, GameAccess::velocity(g), GameAccess::wingFrame(g), &GameAccess::bird(g)->getTexture(),
-               GameAccess::bird(g)->getTextureRect(), GameAccess::score(g),
+    Snapshot s{{},
+               GameAccess::velocity(g),
+               GameAccess::wingFrame(g),
+               &GameAccess::bird(g)->getTexture(),
+               GameAccess::bird(g)->getTextureRect(),
+               GameAccess::score(g),
                GameAccess::scoreText(g)->getString().toAnsiString()};
     s.positions = {GameAccess::bird(g)->getPosition(), GameAccess::groundA(g)->getPosition(),
                    GameAccess::groundB(g)->getPosition()};
@@ -56,6 +69,44 @@ void playIntoGameOver(Game& g)
 }
 
 } // namespace
+
+TEST(Flap, SetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
+{
+    struct Case {
+        float velocity;
+        int flaps; // presses handled before the frame's update
+    };
+    const Case cases[] = {{10.f, 1}, {-3.f, 1}, {0.f, 1}, {4.2f, 1}, {-20.f, 1}, {10.f, 2}, {-3.f, 3}};
+    Scene scene({"font.ttf"});
+    Game& g = scene.game;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.velocity) + " with " + std::to_string(c.flaps) + " flaps");
+        GameAccess::bird(g)->setPosition(birdStart);
+        GameAccess::velocity(g) = c.velocity;
+        for (int i = 0; i < c.flaps; ++i)
+            GameAccess::flap(g);
+        EXPECT_EQ(GameAccess::velocity(g), -8.f);
+        EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart); // flap itself does not move the bird
+        EXPECT_EQ(GameAccess::jumpSound(g)->getStatus(), sf::Sound::Status::Playing);
+
+        GameAccess::update(g);
+        EXPECT_NEAR(GameAccess::velocity(g), -7.55f, floatSlack);
+        EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, birdStart.y - 7.55f, floatSlack);
+    }
+}
+
+TEST(Flap, StartsTheJumpSoundAgainFromItsBeginning)
+{
+    Scene scene({"font.ttf"});
+    Game& g = scene.game;
+    GameAccess::flap(g);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const sf::Time into = GameAccess::jumpSound(g)->getPlayingOffset();
+    ASSERT_GT(into, sf::milliseconds(20));
+    GameAccess::flap(g);
+    EXPECT_LT(GameAccess::jumpSound(g)->getPlayingOffset(), into);
+    EXPECT_EQ(GameAccess::jumpSound(g)->getStatus(), sf::Sound::Status::Playing);
+}
 
 TEST(GameOver, UpdateChangesNothingEvenAfterTheWingInterval)
 {

@@ -1,10 +1,13 @@
 // The pipe field: layout, recycling and the openings drawn from std::rand.
-#include "Fixture.hpp"
+#include "Print.hpp"
+#include "Scene.hpp"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-using namespace fixture;
+using namespace support;
 
 namespace {
 
@@ -19,7 +22,6 @@ void expectWellFormedPair(Game& game, std::size_t i)
     const Opening gap = opening(game, i);
     EXPECT_EQ(gap.bottom - gap.top, openingHeight);
 }
-
 
 } // namespace
 
@@ -45,8 +47,7 @@ TEST(PipeLayout, PairsStandAtTheirPlacesWithOpeningsFromRand)
             EXPECT_EQ(centre, expected[i]);
             EXPECT_EQ(GameAccess::topPipes(g)[i].getScale(), sf::Vector2f(spriteScale, spriteScale));
             EXPECT_EQ(&GameAccess::topPipes(g)[i].getTexture(), &GameAccess::topPipeTexture(g));
-            EXPECT_EQ(&GameAccess::bottomPipes(g)[i].getTexture(),
-                      &GameAccess::bottomPipeTexture(g));
+            EXPECT_EQ(&GameAccess::bottomPipes(g)[i].getTexture(), &GameAccess::bottomPipeTexture(g));
         }
     }
 }

@@ -1,12 +1,16 @@
 // One simulation step: gravity and the fall, the wing beat, the ground's
 // scroll and wrap, and scoring.
-#include "Fixture.hpp"
+#include "Print.hpp"
+#include "Scene.hpp"
+#include "Window.hpp"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <thread>
 
-using namespace fixture;
+using namespace support;
 
 namespace {
 
@@ -39,44 +43,6 @@ TEST(Fall, FromRestGravityAddsUpToTheCapReachedInThe23rdCall)
         EXPECT_EQ(GameAccess::bird(g)->getPosition().x, birdStart.x);
     }
     EXPECT_FALSE(GameAccess::gameOver(g));
-}
-
-TEST(Flap, SetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
-{
-    struct Case {
-        float velocity;
-        int flaps; // presses handled before the frame's update
-    };
-    const Case cases[] = {{10.f, 1}, {-3.f, 1}, {0.f, 1}, {4.2f, 1}, {-20.f, 1}, {10.f, 2}, {-3.f, 3}};
-    Scene scene({"font.ttf"});
-    Game& g = scene.game;
-    for (const auto& c : cases) {
-        SCOPED_TRACE("from " + std::to_string(c.velocity) + " with " + std::to_string(c.flaps) + " flaps");
-        GameAccess::bird(g)->setPosition(birdStart);
-        GameAccess::velocity(g) = c.velocity;
-        for (int i = 0; i < c.flaps; ++i)
-            GameAccess::flap(g);
-        EXPECT_EQ(GameAccess::velocity(g), -8.f);
-        EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart); // flap itself does not move the bird
-        EXPECT_EQ(GameAccess::jumpSound(g)->getStatus(), sf::Sound::Status::Playing);
-
-        GameAccess::update(g);
-        EXPECT_NEAR(GameAccess::velocity(g), -7.55f, floatSlack);
-        EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, birdStart.y - 7.55f, floatSlack);
-    }
-}
-
-TEST(Flap, StartsTheJumpSoundAgainFromItsBeginning)
-{
-    Scene scene({"font.ttf"});
-    Game& g = scene.game;
-    GameAccess::flap(g);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    const sf::Time into = GameAccess::jumpSound(g)->getPlayingOffset();
-    ASSERT_GT(into, sf::milliseconds(20));
-    GameAccess::flap(g);
-    EXPECT_LT(GameAccess::jumpSound(g)->getPlayingOffset(), into);
-    EXPECT_EQ(GameAccess::jumpSound(g)->getStatus(), sf::Sound::Status::Playing);
 }
 
 // bird2 is another size than bird1: the bird keeps bird1's rectangle.
@@ -165,23 +131,23 @@ TEST(Ground, TilesStayEdgeToEdgeOverManyFrames)
 {
     struct Case {
         const char* name;
-        std::function<void(const WorkDir&)> provide;
+        std::function<void(ScratchDir&)> provide;
     };
     const Case cases[] = {
-        {"fixture ground", [](const WorkDir& dir) { dir.fixtureAssets({"font.ttf"}); }},
-        {"shipped ground", [](const WorkDir& dir) { dir.shippedAssets(); }},
+        {"fixture ground", [](ScratchDir& dir) { dir.fixtureAssets({"font.ttf"}); }},
+        {"shipped ground", [](ScratchDir& dir) { dir.shippedAssets(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WorkDir dir;
+        ScratchDir dir;
         c.provide(dir);
         auto built = build();
         Game& g = *built.game;
         const float w = GameAccess::groundA(g)->getGlobalBounds().size.x;
         int wraps = 0;
         for (int call = 1; call <= 1500; ++call) {
-            const float leftBefore = std::min(GameAccess::groundA(g)->getPosition().x,
-                                              GameAccess::groundB(g)->getPosition().x);
+            const float leftBefore =
+                std::min(GameAccess::groundA(g)->getPosition().x, GameAccess::groundB(g)->getPosition().x);
             keepAlive(g);
             GameAccess::update(g);
             const sf::Sprite& a = *GameAccess::groundA(g);
@@ -210,10 +176,8 @@ TEST(Scoring, APointWhenThePipesXFallsInTheHalfOpenWindowLeftOfTheBird)
         int points;
     };
     const Case cases[] = {
-        {"104 to 101", 104.f, 0},
-        {"103 to 100: b equal to p", 103.f, 0},
-        {"101 to 98", 101.f, 1},
-        {"100 to 97: b equal to p + 3", 100.f, 1},
+        {"104 to 101", 104.f, 0}, {"103 to 100: b equal to p", 103.f, 0},
+        {"101 to 98", 101.f, 1},  {"100 to 97: b equal to p + 3", 100.f, 1},
         {"98 to 95", 98.f, 0},
     };
     Scene scene({"font.ttf"});

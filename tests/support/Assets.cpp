@@ -1,0 +1,31 @@
+#include "Assets.hpp"
+
+#include <stdexcept>
+
+namespace support {
+
+std::string failureLine(std::string_view name)
+{
+    return "Failed to load " + std::string(name) + "\n";
+}
+
+const SolidImage& fixtureImage(std::string_view name)
+{
+    for (const auto& solid : fixtureImages)
+        if (name == solid.name)
+            return solid;
+    throw std::invalid_argument("no fixture image " + std::string(name));
+}
+
+sf::Vector2f screenSize(const SolidImage& solid)
+{
+    constexpr float scale = 1.5f;
+    return {static_cast<float>(solid.size.x) * scale, static_cast<float>(solid.size.y) * scale};
+}
+
+std::filesystem::path shippedAsset(std::string_view name)
+{
+    return std::filesystem::path(GULVANE_ASSETS_DIR) / name;
+}
+
+} // namespace support

@@ -1,0 +1,19 @@
+#include "Capture.hpp"
+
+#include <iostream>
+
+namespace support {
+
+CoutCapture::CoutCapture() : saved(std::cout.rdbuf(captured.rdbuf())) {}
+
+CoutCapture::~CoutCapture()
+{
+    std::cout.rdbuf(saved);
+}
+
+std::string CoutCapture::text() const
+{
+    return captured.str();
+}
+
+} // namespace support

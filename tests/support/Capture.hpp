@@ -1,0 +1,25 @@
+#pragma once
+
+// What the code under test writes to standard output.
+#include <sstream>
+#include <streambuf>
+#include <string>
+
+namespace support {
+
+// Swaps std::cout's buffer for a string stream while it lives.
+class CoutCapture {
+public:
+    CoutCapture();
+    ~CoutCapture();
+    CoutCapture(const CoutCapture&) = delete;
+    CoutCapture& operator=(const CoutCapture&) = delete;
+
+    [[nodiscard]] std::string text() const;
+
+private:
+    std::ostringstream captured;
+    std::streambuf* saved;
+};
+
+} // namespace support

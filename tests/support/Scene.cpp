@@ -1,0 +1,85 @@
+#include "Scene.hpp"
+
+#include "Capture.hpp"
+#include "Window.hpp"
+
+#include <cstdlib>
+
+namespace support {
+
+namespace {
+
+Built buildIn(ScratchDir& dir, std::initializer_list<std::string_view> leftOut)
+{
+    dir.fixtureAssets(leftOut);
+    return build();
+}
+
+} // namespace
+
+Built build()
+{
+    CoutCapture capture;
+    auto game = std::make_unique<Game>(&window());
+    return {capture.text(), std::move(game)};
+}
+
+Scene::Scene(std::initializer_list<std::string_view> leftOut) : built(buildIn(dir, leftOut)), game(*built.game) {}
+
+float rightEdge(const sf::Sprite& sprite)
+{
+    const sf::FloatRect bounds = sprite.getGlobalBounds();
+    return bounds.position.x + bounds.size.x;
+}
+
+float bottomEdge(const sf::Sprite& sprite)
+{
+    const sf::FloatRect bounds = sprite.getGlobalBounds();
+    return bounds.position.y + bounds.size.y;
+}
+
+Opening opening(Game& game, std::size_t i)
+{
+    return {bottomEdge(GameAccess::topPipes(game)[i]), GameAccess::bottomPipes(game)[i].getPosition().y};
+}
+
+float centreOf(Game& game, std::size_t i)
+{
+    return opening(game, i).top + gapHalf;
+}
+
+std::vector<float> centresFromSeed(unsigned seed, std::size_t count)
+{
+    std::srand(seed);
+    std::vector<float> centres;
+    for (std::size_t i = 0; i < count; ++i)
+        centres.push_back(static_cast<float>(230 + std::rand() % 250));
+    return centres;
+}
+
+void placePair(Game& game, std::size_t i, float x, float centre)
+{
+    sf::Sprite& top = GameAccess::topPipes(game)[i];
+    top.setPosition({x, centre - gapHalf - top.getGlobalBounds().size.y});
+    GameAccess::bottomPipes(game)[i].setPosition({x, centre + gapHalf});
+}
+
+void keepAlive(Game& game)
+{
+    // The bird's start, as the game defines it.
+    constexpr sf::Vector2f start{100.f, 300.f};
+    GameAccess::bird(game)->setPosition(start);
+    GameAccess::velocity(game) = 0.f;
+    const float centre = start.y + GameAccess::bird(game)->getGlobalBounds().size.y / 2.f;
+    for (std::size_t i = 0; i < GameAccess::topPipes(game).size(); ++i)
+        placePair(game, i, GameAccess::topPipes(game)[i].getPosition().x, centre);
+}
+
+sf::Image frame(Game& game)
+{
+    window().clear(sf::Color::Black);
+    GameAccess::draw(game);
+    return screenshot();
+}
+
+} // namespace support
