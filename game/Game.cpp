@@ -43,12 +43,25 @@ void loadTexture(sf::Texture& texture, const char* name)
     loadAsset(texture, name, [&](const std::filesystem::path& path) { return texture.loadFromFile(path, false, {}); });
 }
 
-// A font that opens may still be unable to draw the game's sizes (a bitmap
-// font without those strikes), and SFML aborts on a text it cannot size.
+// A font that opens may still be unable to draw the game's texts: a bitmap
+// font without those sizes (SFML aborts on a text it cannot size), or one
+// cut short whose glyphs have no ink. Each character the texts can show
+// must have ink at its text's size.
+bool glyphsDrawn(const sf::Font& font, const char* characters, unsigned characterSize)
+{
+    for (const char* c = characters; *c != '\0'; ++c) {
+        const sf::Vector2f ink = font.getGlyph(static_cast<unsigned char>(*c), characterSize, false).bounds.size;
+        if (ink.x <= 0.f || ink.y <= 0.f)
+            return false;
+    }
+    return true;
+}
+
 bool openFont(sf::Font& font, const std::filesystem::path& path)
 {
     return font.openFromFile(path) && font.getLineSpacing(scoreCharacterSize) > 0.f &&
-           font.getLineSpacing(bannerCharacterSize) > 0.f;
+           font.getLineSpacing(bannerCharacterSize) > 0.f && glyphsDrawn(font, "0123456789", scoreCharacterSize) &&
+           glyphsDrawn(font, "GAMEOVERSPCTR", bannerCharacterSize);
 }
 
 // SFML's own loader allocates all the samples a header claims before reading
