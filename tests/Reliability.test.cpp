@@ -386,3 +386,76 @@ TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
         }
     }
 }
+
+namespace {
+
+// The address space this process has mapped, in bytes.
+long mappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stol(line.substr(7)) * 1024L;
+    throw std::runtime_error("no VmSize in /proc/self/status");
+}
+
+// A good 16-bit mono WAV of the given number of silent samples, written
+// sparse so that it costs no disk.
+void silentWav(const fs::path& path, std::uint32_t samples)
+{
+    const auto le = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>(value >> (8 * i) & 0xffu);
+        return out;
+    };
+    const std::uint32_t dataBytes = samples * 2;
+    writeFile(path, "RIFF" + le(dataBytes + 36u, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(44100, 4) +
+                        le(88200, 4) + le(2, 2) + le(16, 2) + "data" + le(dataBytes, 4));
+    fs::resize_file(path, 44u + dataBytes);
+}
+
+} // namespace
+
+// Out of memory in the middle of a load: under an address-space limit a
+// good but long sound cannot be held, and the loader's std::bad_alloc must
+// end as a failed load, not leave construction. (Without the limit the same
+// file loads.)
+TEST(Reliability, ALoaderOutOfMemoryIsAFailedLoad)
+{
+    pool();
+    // A game alive meanwhile keeps SFML's audio device and the GL context
+    // up, so the limited construction makes nothing of those anew.
+    ScratchDir warmDir;
+    for (const char* name : assetNames)
+        copyGood(warmDir, name);
+    const Built warm = build();
+
+    ScratchDir dir;
+    for (const char* name : assetNames)
+        if (name != std::string_view("jump.wav"))
+            copyGood(dir, name);
+    // 64 MiB of samples against 48 MiB of room.
+    silentWav(dir.asset("jump.wav"), 32u * 1024 * 1024);
+    constexpr long room = 48L * 1024 * 1024;
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = static_cast<rlim_t>(mappedBytes() + room);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    Built built;
+    bool escaped = false;
+    try {
+        built = build();
+    } catch (const std::bad_alloc&) {
+        escaped = true;
+    }
+    setrlimit(RLIMIT_AS, &saved);
+
+    ASSERT_FALSE(escaped) << "std::bad_alloc left construction";
+    EXPECT_EQ(built.output, failureLine("jump.wav"));
+    EXPECT_EQ(GameAccess::jumpBuffer(*built.game).getSampleCount(), 0u);
+    expectComplete(*built.game);
+    playOn(*built.game, false);
+}
