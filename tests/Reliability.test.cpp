@@ -80,6 +80,11 @@ std::string bdfFont(unsigned pixelSize)
     return bdf.str();
 }
 
+fs::path fixture(std::string_view name)
+{
+    return fs::path(GULVANE_TEST_FIXTURES) / name;
+}
+
 std::uint32_t bigEndian32(const std::string& bytes, std::size_t at)
 {
     std::uint32_t value = 0;
@@ -321,11 +326,22 @@ const Form forms[] = {
          return true;
      },
      Outcome::fails},
-    {"bitmap font of 16 px only", fontOnly,
+    // The same in the other bitmap formats FreeType reads, made by
+    // fixtures/make_bitmap_fonts.py.
+    {"bitmap font of 16 px only (OTB)", fontOnly,
+     [](const fs::path& path, std::string_view) { return fs::copy_file(fixture("block16.otb"), path); },
+     Outcome::fails},
+    {"bitmap font of 16 px only (PCF)", fontOnly,
+     [](const fs::path& path, std::string_view) { return fs::copy_file(fixture("block16.pcf"), path); },
+     Outcome::fails},
+    {"bitmap font of 16 px only (gzipped PCF)", fontOnly,
+     [](const fs::path& path, std::string_view) { return fs::copy_file(fixture("block16.pcf.gz"), path); },
+     Outcome::fails},
+    {"bitmap font of 16 px only (BDF)", fontOnly,
      [](const fs::path& path, std::string_view) { return writeFile(path, bdfFont(16)), true; }, Outcome::fails},
     // The score's size but not the banner's: the old way out was the first
     // game over.
-    {"bitmap font of 48 px only", fontOnly,
+    {"bitmap font of 48 px only (BDF)", fontOnly,
      [](const fs::path& path, std::string_view) { return writeFile(path, bdfFont(48)), true; }, Outcome::fails},
     // Without its names the font still lays out every glyph, so it loads
     // and its texts show.

@@ -14,6 +14,13 @@ from xharness import (BINARY, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun, Windo
 MEMORY_CEILING_KB = 1024 * 1024
 
 
+def fixture(name):
+    """A file that the tests cannot make here; fixtures/make_bitmap_fonts.py
+    made it."""
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures", name), "rb") as f:
+        return f.read()
+
+
 def bdf_font(pixel_size):
     """A bitmap font with one strike of pixel_size pixels: it opens and has
     a family name, and no other size."""
@@ -78,10 +85,14 @@ class Hostile(WindowTest):
     def test_plays_on_with_hostile_files(self):
         cases = [
             # name, asset, contents, expected output, texts shown
-            ("bitmap font of 16 px only", "font.ttf", bdf_font(16), "Failed to load font.ttf\n", False),
+            ("bitmap font of 16 px only (BDF)", "font.ttf", bdf_font(16), "Failed to load font.ttf\n", False),
             # The score's size but not the banner's: the old way out was the
             # first game over.
-            ("bitmap font of 48 px only", "font.ttf", bdf_font(48), "Failed to load font.ttf\n", False),
+            ("bitmap font of 48 px only (BDF)", "font.ttf", bdf_font(48), "Failed to load font.ttf\n", False),
+            ("bitmap font of 16 px only (OTB)", "font.ttf", fixture("block16.otb"), "Failed to load font.ttf\n",
+             False),
+            ("bitmap font of 16 px only (gzipped PCF)", "font.ttf", fixture("block16.pcf.gz"),
+             "Failed to load font.ttf\n", False),
             ("font cut inside its naming table", "font.ttf", font_cut_in_names(), "", True),
             ("header claiming 4 GB of samples", "jump.wav", wav_claiming_gigabytes(),
              "Failed to load jump.wav\n", True),
@@ -89,7 +100,7 @@ class Hostile(WindowTest):
         for name, asset, data, expected, texts in cases:
             with self.subTest(name):
                 assets = dict(self.solid_assets())
-                assets[asset] = self.hostile_file(f"{asset}-{len(data)}", data)
+                assets[asset] = self.hostile_file(name.replace(" ", "-"), data)
                 with self.start_game(assets) as game:
                     over = self.play_to_game_over(game)
                     self.save(over, name.replace(" ", "-"))
