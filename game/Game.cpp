@@ -2,12 +2,16 @@
 // the opening scene. A file that fails to load is reported and left empty.
 #include "Game.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -47,14 +51,12 @@ void loadTexture(sf::Texture& texture, const char* name)
 // font without those sizes (SFML aborts on a text it cannot size), or one
 // cut short whose glyphs have no ink. Each character the texts can show
 // must have ink at its text's size.
-bool glyphsDrawn(const sf::Font& font, const char* characters, unsigned characterSize)
+bool glyphsDrawn(const sf::Font& font, std::string_view characters, unsigned characterSize)
 {
-    for (const char* c = characters; *c != '\0'; ++c) {
-        const sf::Vector2f ink = font.getGlyph(static_cast<unsigned char>(*c), characterSize, false).bounds.size;
-        if (ink.x <= 0.f || ink.y <= 0.f)
-            return false;
-    }
-    return true;
+    return std::all_of(characters.begin(), characters.end(), [&](char c) {
+        const sf::Vector2f ink = font.getGlyph(static_cast<unsigned char>(c), characterSize, false).bounds.size;
+        return ink.x > 0.f && ink.y > 0.f;
+    });
 }
 
 bool openFont(sf::Font& font, const std::filesystem::path& path)
@@ -74,13 +76,14 @@ bool loadSound(sf::SoundBuffer& buffer, const std::filesystem::path& path)
     if (!file.openFromFile(path))
         return false;
     constexpr std::size_t chunkSamples = 16384;
+    std::vector<std::int16_t> chunk(chunkSamples);
     std::vector<std::int16_t> samples;
-    std::uint64_t read = 0;
-    do {
-        samples.resize(samples.size() + chunkSamples);
-        read = file.read(samples.data() + samples.size() - chunkSamples, chunkSamples);
-        samples.resize(samples.size() - chunkSamples + static_cast<std::size_t>(read));
-    } while (read > 0 && samples.size() < file.getSampleCount());
+    while (samples.size() < file.getSampleCount()) {
+        const auto read = static_cast<std::ptrdiff_t>(file.read(chunk.data(), chunk.size()));
+        if (read == 0)
+            break;
+        samples.insert(samples.end(), chunk.begin(), std::next(chunk.begin(), read));
+    }
     if (samples.size() != file.getSampleCount())
         return false;
     // An empty sound is a sound SFML's loader accepts; it plays nothing.
@@ -118,7 +121,8 @@ Game::Game(sf::RenderWindow* target) : window(target)
     loadTexture(topPipeTexture, "pipedown.png");
     loadTexture(bottomPipeTexture, "pipe.png");
 
-    fontLoaded = loadAsset(font, "font.ttf", [&](const std::filesystem::path& path) { return openFont(font, path); });
+    if (loadAsset(font, "font.ttf", [&](const std::filesystem::path& path) { return openFont(font, path); }))
+        fontLoaded = true;
     scoreText.emplace(font, "0", scoreCharacterSize);
     scoreText->setFillColor(sf::Color::White);
     scoreText->setPosition(scorePosition);

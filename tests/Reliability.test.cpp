@@ -122,12 +122,15 @@ std::string wavClaimingGigabytes()
            le(2, 2) + le(16, 2) + "data" + le(claimed, 4);
 }
 
-// Peak resident memory of this process so far, in bytes.
-long peakResident()
+// A figure of this process from /proc/self/status ("VmHWM:", the peak of
+// resident memory so far; "VmSize:", the address space mapped), in bytes.
+long statusBytes(std::string_view field)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss * 1024L;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(field.size())) * 1024L;
+    throw std::runtime_error("no " + std::string(field) + " in /proc/self/status");
 }
 
 // Whether the resource that the named asset fills holds anything. A failed
@@ -222,7 +225,8 @@ int whitePixels(const sf::Image& image, Area area)
     for (unsigned y = area.top; y < area.bottom; ++y)
         for (unsigned x = area.left; x < area.right; ++x) {
             const sf::Color c = image.getPixel({x, y});
-            count += c.r >= nearlyFull && c.g >= nearlyFull && c.b >= nearlyFull;
+            if (c.r >= nearlyFull && c.g >= nearlyFull && c.b >= nearlyFull)
+                ++count;
         }
     return count;
 }
@@ -239,7 +243,7 @@ TEST(Reliability, EverySubsetOfMissingAssetsReportsItsLinesInLoadOrderAndPlays)
         std::string trace = "missing:";
         ScratchDir dir;
         for (std::size_t i = 0; i < assetNames.size(); ++i) {
-            if (missing & 1u << i) {
+            if ((missing & 1u << i) != 0) {
                 expected += failureLine(assetNames[i]);
                 trace += std::string(" ") + assetNames[i];
             } else {
@@ -270,7 +274,7 @@ struct Form {
     Outcome outcome;
 };
 
-bool any(std::string_view)
+bool any(std::string_view /*asset*/)
 {
     return true;
 }
@@ -372,15 +376,16 @@ TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
                 std::cout << "[ SKIPPED  ] " << form.name << " as " << broken << ": not possible here\n";
                 continue;
             }
-            Watchdog watchdog(std::chrono::seconds(30), std::string("a game with a ") + form.name + " as " + broken);
+            const Watchdog watchdog(std::chrono::seconds(30),
+                                    std::string("a game with a ") + form.name + " as " + broken);
 
-            const long peakBefore = peakResident();
+            const long peakBefore = statusBytes("VmHWM:");
             auto [output, game] = build();
             Game& g = *game;
             // Loading a broken file may take what a good one takes, never
             // what a header merely claims.
             constexpr long plenty = 512L * 1024 * 1024;
-            EXPECT_LT(peakResident() - peakBefore, plenty);
+            EXPECT_LT(statusBytes("VmHWM:") - peakBefore, plenty);
 
             const bool loads = form.outcome == Outcome::loads;
             EXPECT_EQ(output, loads ? "" : failureLine(broken));
@@ -404,16 +409,6 @@ TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
 }
 
 namespace {
-
-// The address space this process has mapped, in bytes.
-long mappedBytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stol(line.substr(7)) * 1024L;
-    throw std::runtime_error("no VmSize in /proc/self/status");
-}
 
 // A good 16-bit mono WAV of the given number of silent samples, written
 // sparse so that it costs no disk.
@@ -461,7 +456,7 @@ TEST(Reliability, ALoaderOutOfMemoryIsAFailedLoad)
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
     rlimit limited = saved;
-    limited.rlim_cur = static_cast<rlim_t>(mappedBytes() + room);
+    limited.rlim_cur = static_cast<rlim_t>(statusBytes("VmSize:") + room);
     ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
     Built built;
     bool escaped = false;

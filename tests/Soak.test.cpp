@@ -67,6 +67,41 @@ const char* brokenRule(Game& g)
     return nullptr;
 }
 
+// The score moves by nothing or by one in a call, and its text reads it.
+const char* brokenScoreRule(Game& g, int before)
+{
+    const int after = GameAccess::score(g);
+    if (after < before || after > before + 1)
+        return "the score moved by other than nothing or one";
+    if (after != before && GameAccess::scoreText(g)->getString() != std::to_string(after))
+        return "the score's text does not read the score";
+    return nullptr;
+}
+
+// Presses as a player might before a frame's update: the pilot's flaps,
+// now and then ignored or added to so that games end at every kind of
+// place, some early and some after many points; and a restart a few frames
+// after each game over. Says whether it restarted.
+struct Player {
+    std::mt19937 random;
+    std::bernoulli_distribution ignorePilot{0.0005};
+    std::bernoulli_distribution flapAnyway{0.002};
+    std::bernoulli_distribution restartNow{0.05};
+
+    bool press(Game& g)
+    {
+        if (GameAccess::gameOver(g)) {
+            if (!restartNow(random))
+                return false;
+            GameAccess::restart(g);
+            return true;
+        }
+        if ((wantsFlap(g) && !ignorePilot(random)) || flapAnyway(random))
+            GameAccess::flap(g);
+        return false;
+    }
+};
+
 } // namespace
 
 TEST(Soak, AMillionUpdatesWithRandomFlapsAndRestartsKeepTheWorldWhole)
@@ -77,40 +112,24 @@ TEST(Soak, AMillionUpdatesWithRandomFlapsAndRestartsKeepTheWorldWhole)
     constexpr long updates = 1'000'000;
     for (const unsigned seed : {1u, 20240611u, 4242u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
+        Player player{std::mt19937(seed)};
         std::srand(seed);
         GameAccess::restart(g);
-        // Now and then the pilot is ignored or overruled, so games end at
-        // every kind of place, some early and some after many points.
-        std::bernoulli_distribution ignorePilot(0.0005);
-        std::bernoulli_distribution flapAnyway(0.002);
-        std::bernoulli_distribution restartNow(0.05);
         long restarts = 0;
         int bestScore = 0;
         for (long call = 0; call < updates; ++call) {
-            bool restarted = false;
-            if (GameAccess::gameOver(g)) {
-                if (restartNow(random)) {
-                    GameAccess::restart(g);
-                    restarted = true;
-                    ++restarts;
-                }
-            } else if ((wantsFlap(g) && !ignorePilot(random)) || flapAnyway(random)) {
-                GameAccess::flap(g);
-            }
+            const bool restarted = player.press(g);
+            restarts += restarted ? 1 : 0;
             const int before = restarted ? 0 : GameAccess::score(g);
             GameAccess::update(g);
-            const int after = GameAccess::score(g);
             const char* broken = brokenRule(g);
-            if (broken == nullptr && (after < before || after > before + 1))
-                broken = "the score moved by other than nothing or one";
-            if (broken == nullptr && after != before && GameAccess::scoreText(g)->getString() != std::to_string(after))
-                broken = "the score's text does not read the score";
+            if (broken == nullptr)
+                broken = brokenScoreRule(g, before);
             if (broken != nullptr) {
                 ADD_FAILURE() << broken << " after update " << call;
                 return;
             }
-            bestScore = std::max(bestScore, after);
+            bestScore = std::max(bestScore, GameAccess::score(g));
         }
         // The run is only worth its length if it saw both short and long games.
         EXPECT_GT(restarts, 100) << "too few games";

@@ -21,6 +21,8 @@
 #include <new>
 #include <thread>
 
+// glibc's own entry points to its allocator, under the names it gives them.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -28,12 +30,16 @@ void* __libc_realloc(void* pointer, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* pointer);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
 // Only the main thread counts: SFML's audio thread allocates on its own.
+// The allocation functions below have no other place to keep these.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 thread_local bool counting = false;
 std::size_t allocations = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void* counted(void* pointer)
 {
@@ -42,20 +48,22 @@ void* counted(void* pointer)
     return pointer;
 }
 
-void* newOrThrow(std::size_t size)
+// What operator new does with a null result.
+void* orThrow(void* pointer)
 {
-    void* pointer = counted(__libc_malloc(size == 0 ? 1 : size));
     if (pointer == nullptr)
         throw std::bad_alloc();
     return pointer;
 }
 
+void* newOrThrow(std::size_t size)
+{
+    return orThrow(counted(__libc_malloc(size == 0 ? 1 : size)));
+}
+
 void* alignedOrThrow(std::size_t size, std::align_val_t alignment)
 {
-    void* pointer = counted(__libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size));
-    if (pointer == nullptr)
-        throw std::bad_alloc();
-    return pointer;
+    return orThrow(counted(__libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size)));
 }
 
 // Counts the allocations made while it lives.
@@ -65,6 +73,8 @@ public:
     ~Counting() { counting = false; }
     Counting(const Counting&) = delete;
     Counting& operator=(const Counting&) = delete;
+    Counting(Counting&&) = delete;
+    Counting& operator=(Counting&&) = delete;
     [[nodiscard]] std::size_t made() const { return allocations - start; }
 
 private:
@@ -73,6 +83,9 @@ private:
 
 } // namespace
 
+// The replacements, with the C library's signatures. Their parameters are
+// named as this file reads best, not as glibc's headers name them.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 void* malloc(std::size_t size) noexcept
 {
@@ -96,7 +109,7 @@ void* memalign(std::size_t alignment, std::size_t size) noexcept
 }
 int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexcept
 {
-    void* pointer = counted(__libc_memalign(alignment, size));
+    void* const pointer = counted(__libc_memalign(alignment, size));
     if (pointer == nullptr)
         return ENOMEM;
     *result = pointer;
@@ -116,11 +129,11 @@ void* operator new[](std::size_t size)
 {
     return newOrThrow(size);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept
 {
     return counted(__libc_malloc(size == 0 ? 1 : size));
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept
 {
     return counted(__libc_malloc(size == 0 ? 1 : size));
 }
@@ -140,30 +153,31 @@ void operator delete[](void* pointer) noexcept
 {
     __libc_free(pointer);
 }
-void operator delete(void* pointer, std::size_t) noexcept
+void operator delete(void* pointer, std::size_t /*size*/) noexcept
 {
     __libc_free(pointer);
 }
-void operator delete[](void* pointer, std::size_t) noexcept
+void operator delete[](void* pointer, std::size_t /*size*/) noexcept
 {
     __libc_free(pointer);
 }
-void operator delete(void* pointer, std::align_val_t) noexcept
+void operator delete(void* pointer, std::align_val_t /*alignment*/) noexcept
 {
     __libc_free(pointer);
 }
-void operator delete[](void* pointer, std::align_val_t) noexcept
+void operator delete[](void* pointer, std::align_val_t /*alignment*/) noexcept
 {
     __libc_free(pointer);
 }
-void operator delete(void* pointer, std::size_t, std::align_val_t) noexcept
+void operator delete(void* pointer, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept
 {
     __libc_free(pointer);
 }
-void operator delete[](void* pointer, std::size_t, std::align_val_t) noexcept
+void operator delete[](void* pointer, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept
 {
     __libc_free(pointer);
 }
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
 
 using namespace support;
 
@@ -172,9 +186,9 @@ TEST(NoAllocation, TheCounterSeesNewAndMalloc)
 {
     std::size_t made = 0;
     {
-        Counting count;
+        const Counting count;
         delete new int(1);
-        std::free(std::malloc(8));
+        std::free(std::malloc(8)); // NOLINT(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory): the point
         made = count.made();
     }
     EXPECT_EQ(made, 2u);
@@ -203,12 +217,12 @@ TEST(NoAllocation, PlayingUpdatesAndFlapsAllocateNothing)
             if (i % 50 == 0)
                 std::this_thread::sleep_for(pastWingInterval);
             if (wantsFlap(g)) {
-                Counting count;
+                const Counting count;
                 GameAccess::flap(g);
                 inFlap += count.made();
                 ++flaps;
             }
-            Counting count;
+            const Counting count;
             GameAccess::update(g);
             inUpdate += count.made();
             ++updates;
