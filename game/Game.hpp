@@ -16,6 +16,13 @@ inline constexpr sf::Vector2f birdStart{100.f, 300.f};
 inline constexpr unsigned scoreCharacterSize = 48;
 inline constexpr unsigned bannerCharacterSize = 40;
 
+// What a window event means to the game.
+enum class Input {
+    None,  // ignored
+    Quit,  // close the window
+    Press, // flap, or restart after a game over
+};
+
 // The whole game: its assets, the scene, the bird's motion, the score and
 // the game-over flag. Textures, the font and the sound buffer are declared
 // before the sprites, texts and sound that use them, so destruction removes
@@ -29,8 +36,10 @@ public:
     Game(Game&&) = delete;
     Game& operator=(Game&&) = delete;
 
-    // Loop.cpp: the frame loop; returns once the window has closed.
+    // Loop.cpp: the frame loop, which returns once the window has closed,
+    // and what each window event means to it.
     void run();
+    [[nodiscard]] static Input inputOf(const sf::Event& event);
 
 private:
     friend struct GameAccess; // the tests' window into the record

@@ -2,31 +2,43 @@
 // the only reader of input.
 #include "Game.hpp"
 
+Input Game::inputOf(const sf::Event& event)
+{
+    if (event.is<sf::Event::Closed>())
+        return Input::Quit;
+    if (const auto* key = event.getIf<sf::Event::KeyPressed>()) {
+        // The physical key, whatever the keyboard layout calls it.
+        if (key->scancode == sf::Keyboard::Scancode::Escape)
+            return Input::Quit;
+        if (key->scancode == sf::Keyboard::Scancode::Space)
+            return Input::Press;
+        return Input::None;
+    }
+    if (event.is<sf::Event::MouseButtonPressed>())
+        return Input::Press;
+    return Input::None;
+}
+
 void Game::run()
 {
     while (window->isOpen()) {
         // A closed window has no further events, so whatever was queued
         // behind a close request is dropped.
         while (const std::optional event = window->pollEvent()) {
-            bool pressed = false;
-            if (event->is<sf::Event::Closed>()) {
+            switch (inputOf(*event)) {
+            case Input::Quit:
                 window->close();
-            } else if (const auto* key = event->getIf<sf::Event::KeyPressed>()) {
-                // The physical key, whatever the keyboard layout calls it.
-                if (key->scancode == sf::Keyboard::Scancode::Escape)
-                    window->close();
-                else if (key->scancode == sf::Keyboard::Scancode::Space)
-                    pressed = true;
-            } else if (event->is<sf::Event::MouseButtonPressed>()) {
-                pressed = true;
-            }
-            // Decided per press: after a game over the first press restarts,
-            // a second one in the same frame already flaps.
-            if (pressed) {
+                break;
+            case Input::Press:
+                // Decided per press: after a game over the first press
+                // restarts, a second one in the same frame already flaps.
                 if (gameOver)
                     restart();
                 else
                     flap();
+                break;
+            case Input::None:
+                break;
             }
         }
 

@@ -9,10 +9,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <vector>
 
 using namespace support;
 namespace fs = std::filesystem;
@@ -39,7 +42,7 @@ bool loaded(Game& game, std::string_view name)
 
 void expectScale(const sf::Sprite& sprite)
 {
-    EXPECT_EQ(sprite.getScale(), sf::Vector2f(spriteScale, spriteScale));
+    EXPECT_EQ(sprite.getScale(), sf::Vector2f(1.5f, 1.5f));
 }
 
 } // namespace
@@ -66,10 +69,10 @@ TEST(Construction, EveryAssetPresentIsSilentAndSetsTheScene)
             EXPECT_TRUE(loaded(g, name)) << name;
 
         EXPECT_EQ(GameAccess::background(g)->getPosition(), sf::Vector2f(0.f, -250.f));
-        EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
-        const float groundWidth = static_cast<float>(GameAccess::groundTexture(g).getSize().x) * spriteScale;
-        EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(groundWidth, groundLineY));
-        EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart);
+        EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, 578.f));
+        const float groundWidth = static_cast<float>(GameAccess::groundTexture(g).getSize().x) * 1.5f;
+        EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(groundWidth, 578.f));
+        EXPECT_EQ(GameAccess::bird(g)->getPosition(), sf::Vector2f(100.f, 300.f));
         EXPECT_EQ(&GameAccess::bird(g)->getTexture(), &GameAccess::birdTexture1(g));
         for (const auto* sprite :
              {&*GameAccess::background(g), &*GameAccess::groundA(g), &*GameAccess::groundB(g), &*GameAccess::bird(g)})
@@ -132,9 +135,9 @@ TEST(Construction, WithoutAssetsFolderReportsAllEightInLoadOrderAndStillBuildsTh
     EXPECT_EQ(GameAccess::topPipes(g).size(), 4u);
     EXPECT_EQ(GameAccess::bottomPipes(g).size(), 4u);
     // A zero-width ground tile puts the second one on top of the first.
-    EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
-    EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
-    EXPECT_EQ(GameAccess::bird(g)->getGlobalBounds(), sf::FloatRect(birdStart, {0.f, 0.f}));
+    EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, 578.f));
+    EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(0.f, 578.f));
+    EXPECT_EQ(GameAccess::bird(g)->getGlobalBounds(), sf::FloatRect({100.f, 300.f}, {0.f, 0.f}));
 }
 
 TEST(Construction, OneMissingAssetReportsExactlyItsLine)
@@ -179,11 +182,46 @@ TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
             ScratchDir dir;
             dir.fixtureAssets({broken});
             kind.make(dir.asset(broken));
-            Watchdog watchdog(std::chrono::seconds(30),
-                              std::string("construction with a ") + kind.name + " as " + broken);
+            const Watchdog watchdog(std::chrono::seconds(30),
+                                    std::string("construction with a ") + kind.name + " as " + broken);
             auto [output, game] = build();
             EXPECT_EQ(output, failureLine(broken));
             EXPECT_FALSE(loaded(*game, broken));
         }
+    }
+}
+
+// Every launch plays its own course: construction seeds std::rand with the
+// current time before it lays out the pipes, whatever state the generator
+// was in. The second may tick during construction, so either second will do.
+TEST(Construction, SeedsWithTheTimeBeforeLayingOutThePipes)
+{
+    struct Case {
+        const char* name;
+        unsigned seed;
+        int drawn; // values of std::rand used since
+    };
+    const Case cases[] = {
+        {"a fresh process's generator (seed 1)", 1, 0},
+        {"a generator seeded and partly used", 4711, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::srand(c.seed);
+        for (int i = 0; i < c.drawn; ++i)
+            static_cast<void>(std::rand());
+        const std::time_t before = std::time(nullptr);
+        Scene scene({"font.ttf"});
+        const std::time_t after = std::time(nullptr);
+
+        std::vector<float> centres;
+        centres.reserve(4);
+        for (std::size_t i = 0; i < 4; ++i)
+            centres.push_back(centreOf(scene.game, i));
+        bool fromTime = false;
+        for (std::time_t t = before; t <= after; ++t)
+            fromTime = fromTime || centres == centresFromSeed(static_cast<unsigned>(t), 4);
+        EXPECT_TRUE(fromTime) << "openings " << ::testing::PrintToString(centres) << " follow no seed from " << before
+                              << " to " << after;
     }
 }

@@ -2,8 +2,11 @@
 // and a game without a usable font.
 #include "Print.hpp"
 #include "Scene.hpp"
+#include "Window.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 using namespace support;
 
@@ -21,9 +24,21 @@ int whitePixels(const sf::Image& image, Area area)
     for (unsigned y = area.top; y < area.bottom; ++y)
         for (unsigned x = area.left; x < area.right; ++x) {
             const sf::Color c = image.getPixel({x, y});
-            count += c.r >= nearlyFull && c.g >= nearlyFull && c.b >= nearlyFull;
+            if (c.r >= nearlyFull && c.g >= nearlyFull && c.b >= nearlyFull)
+                ++count;
         }
     return count;
+}
+
+// Pixels that differ between two frames of the window.
+int countDifferences(const sf::Image& a, const sf::Image& b)
+{
+    int differences = 0;
+    for (unsigned y = 0; y < windowSize.y; ++y)
+        for (unsigned x = 0; x < windowSize.x; ++x)
+            if (a.getPixel({x, y}) != b.getPixel({x, y}))
+                ++differences;
+    return differences;
 }
 
 sf::Color colourOf(const char* image)
@@ -97,7 +112,7 @@ TEST(Draw, LayersLieInTheirOrder)
     EXPECT_EQ(image.getPixel({400, 200}), colourOf("bg.png"));
     EXPECT_GT(whitePixels(image, scoreArea), 0) << "the score shows";
 
-    GameAccess::bird(g)->setPosition({birdStart.x, 560.f});
+    GameAccess::bird(g)->setPosition({100.f, 560.f});
     const sf::Image low = frame(g);
     EXPECT_EQ(low.getPixel({125, 570}), colourOf("bird1.png"));
     EXPECT_EQ(low.getPixel({125, 590}), colourOf("ground.png")) << "the ground covers the bird";
@@ -118,4 +133,63 @@ TEST(Draw, TheBannerShowsOnlyWhileTheGameIsOver)
 
     GameAccess::gameOver(g) = false;
     EXPECT_EQ(whitePixels(frame(g), bannerArea), 0) << "the banner was dropped with its frame";
+}
+
+// The ground tiles scroll and wrap; drawn together they cover the ground
+// rows from edge to edge in every frame, with or without a usable font.
+TEST(Draw, TheGroundCoversItsRowsAcrossTheWholeWidthAsItScrolls)
+{
+    // More than two wraps of the 601.5-pixel fixture tile at 3 per frame. A
+    // gap, once open, stays and grows, so every 4th frame is looked at:
+    // reading the window back is the slow part.
+    constexpr int frames = 420;
+    constexpr int lookEvery = 4;
+    const sf::Color ground = colourOf("ground.png");
+    for (const bool withFont : {true, false}) {
+        SCOPED_TRACE(withFont ? "with the font" : "without the font");
+        ScratchDir dir;
+        if (withFont)
+            dir.fixtureAssets();
+        else
+            dir.fixtureAssets({"font.ttf"});
+        auto built = build();
+        Game& g = *built.game;
+        for (int call = 1; call <= frames; ++call) {
+            keepAlive(g);
+            GameAccess::update(g);
+            if (call % lookEvery != 0)
+                continue;
+            const sf::Image image = frame(g);
+            // From the ground line at 578 to the window's bottom row.
+            int uncovered = 0;
+            sf::Vector2u first;
+            for (unsigned y = 578; y < windowSize.y; ++y)
+                for (unsigned x = 0; x < windowSize.x; ++x)
+                    if (image.getPixel({x, y}) != ground && uncovered++ == 0)
+                        first = {x, y};
+            ASSERT_EQ(uncovered, 0) << "frame " << call << ", first at " << ::testing::PrintToString(first);
+        }
+        EXPECT_FALSE(GameAccess::gameOver(g));
+    }
+}
+
+// Pixel for pixel, the game-over frame is the scene with the banner's text
+// over it: "GAME OVER\nSPACE TO RESTART" at size 40, white, at (125, 300).
+TEST(Draw, TheGameOverFrameIsTheSceneWithTheBannerText)
+{
+    Scene scene({});
+    Game& g = scene.game;
+    sf::Font font;
+    ASSERT_TRUE(font.openFromFile(shippedAsset("font.ttf")));
+    sf::Text banner(font, "GAME OVER\nSPACE TO RESTART", 40);
+    banner.setFillColor(sf::Color::White);
+    banner.setPosition({125.f, 300.f});
+
+    const sf::Image withoutBanner = frame(g);
+    window().draw(banner);
+    const sf::Image expected = screenshot();
+    ASSERT_GT(countDifferences(expected, withoutBanner), 1000) << "the reference banner shows";
+
+    GameAccess::gameOver(g) = true;
+    EXPECT_EQ(countDifferences(frame(g), expected), 0);
 }

@@ -81,17 +81,17 @@ TEST(Flap, SetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
     Game& g = scene.game;
     for (const auto& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.velocity) + " with " + std::to_string(c.flaps) + " flaps");
-        GameAccess::bird(g)->setPosition(birdStart);
+        GameAccess::bird(g)->setPosition({100.f, 300.f});
         GameAccess::velocity(g) = c.velocity;
         for (int i = 0; i < c.flaps; ++i)
             GameAccess::flap(g);
         EXPECT_EQ(GameAccess::velocity(g), -8.f);
-        EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart); // flap itself does not move the bird
+        EXPECT_EQ(GameAccess::bird(g)->getPosition(), sf::Vector2f(100.f, 300.f)); // flap itself does not move the bird
         EXPECT_EQ(GameAccess::jumpSound(g)->getStatus(), sf::Sound::Status::Playing);
 
         GameAccess::update(g);
         EXPECT_NEAR(GameAccess::velocity(g), -7.55f, floatSlack);
-        EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, birdStart.y - 7.55f, floatSlack);
+        EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, 300.f - 7.55f, floatSlack);
     }
 }
 
@@ -143,13 +143,13 @@ TEST(Restart, RebuildsTheStartingScene)
     EXPECT_EQ(GameAccess::score(g), 0);
     EXPECT_EQ(GameAccess::scoreText(g)->getString().toAnsiString(), "0");
     EXPECT_EQ(GameAccess::velocity(g), 0.f);
-    EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart);
+    EXPECT_EQ(GameAccess::bird(g)->getPosition(), sf::Vector2f(100.f, 300.f));
     EXPECT_FALSE(GameAccess::wingFrame(g));
     EXPECT_EQ(&GameAccess::bird(g)->getTexture(), &GameAccess::birdTexture1(g));
     EXPECT_EQ(GameAccess::bird(g)->getTextureRect(), birdRect);
-    EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, groundLineY));
+    EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, 578.f));
     EXPECT_EQ(GameAccess::groundB(g)->getPosition(),
-              sf::Vector2f(GameAccess::groundA(g)->getGlobalBounds().size.x, groundLineY));
+              sf::Vector2f(GameAccess::groundA(g)->getGlobalBounds().size.x, 578.f));
     ASSERT_EQ(GameAccess::topPipes(g).size(), 4u);
     ASSERT_EQ(GameAccess::bottomPipes(g).size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -164,30 +164,6 @@ TEST(Restart, RebuildsTheStartingScene)
     GameAccess::update(g);
     EXPECT_FALSE(GameAccess::wingFrame(g));
     EXPECT_FALSE(GameAccess::gameOver(g));
-    EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, birdStart.y + 0.45f, 1e-4f);
+    EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, 300.f + 0.45f, 1e-4f);
     EXPECT_EQ(GameAccess::topPipes(g)[0].getPosition().x, 647.f);
-}
-
-// Two presses in one frame after a game over: the frame loop chooses per
-// press, so the first restarts and the second already flaps in the new game.
-TEST(Restart, TwoPressesInOneFrameRestartThenFlap)
-{
-    Scene scene({"font.ttf"});
-    Game& g = scene.game;
-    playIntoGameOver(g);
-    for (int press = 0; press < 2; ++press) {
-        if (GameAccess::gameOver(g))
-            GameAccess::restart(g);
-        else
-            GameAccess::flap(g);
-    }
-    EXPECT_FALSE(GameAccess::gameOver(g));
-    EXPECT_EQ(GameAccess::velocity(g), -8.f);
-    EXPECT_EQ(GameAccess::score(g), 0);
-    EXPECT_EQ(GameAccess::bird(g)->getPosition(), birdStart);
-
-    GameAccess::update(g);
-    EXPECT_NEAR(GameAccess::bird(g)->getPosition().y, birdStart.y - 7.55f, 1e-4f);
-    EXPECT_EQ(GameAccess::topPipes(g)[0].getPosition().x, 647.f);
-    EXPECT_FALSE(GameAccess::gameOver(g));
 }

@@ -45,7 +45,7 @@ TEST(PipeLayout, PairsStandAtTheirPlacesWithOpeningsFromRand)
             EXPECT_GE(centre, 230.f);
             EXPECT_LE(centre, 479.f);
             EXPECT_EQ(centre, expected[i]);
-            EXPECT_EQ(GameAccess::topPipes(g)[i].getScale(), sf::Vector2f(spriteScale, spriteScale));
+            EXPECT_EQ(GameAccess::topPipes(g)[i].getScale(), sf::Vector2f(1.5f, 1.5f));
             EXPECT_EQ(&GameAccess::topPipes(g)[i].getTexture(), &GameAccess::topPipeTexture(g));
             EXPECT_EQ(&GameAccess::bottomPipes(g)[i].getTexture(), &GameAccess::bottomPipeTexture(g));
         }

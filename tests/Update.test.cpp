@@ -40,7 +40,7 @@ TEST(Fall, FromRestGravityAddsUpToTheCapReachedInThe23rdCall)
             EXPECT_EQ(velocity, 10.f);
         // The bird moves by the speed after the cap.
         EXPECT_NEAR(GameAccess::bird(g)->getPosition().y - yBefore, velocity, floatSlack);
-        EXPECT_EQ(GameAccess::bird(g)->getPosition().x, birdStart.x);
+        EXPECT_EQ(GameAccess::bird(g)->getPosition().x, 100.f);
     }
     EXPECT_FALSE(GameAccess::gameOver(g));
 }
@@ -88,29 +88,21 @@ TEST(Ground, ATileWrapsWhenItsRightEdgeReachesZero)
     const Case cases[] = {
         {"groundA's right edge exactly 0: wraps behind groundB, back on the ground line",
          {3.f - w, 590.f},
-         {3.f, groundLineY},
-         {w, groundLineY},
-         {0.f, groundLineY}},
-        {"groundA's right edge 0.5: stays",
-         {3.5f - w, groundLineY},
-         {3.5f, groundLineY},
-         {0.5f - w, groundLineY},
-         {0.5f, groundLineY}},
+         {3.f, 578.f},
+         {w, 578.f},
+         {0.f, 578.f}},
+        {"groundA's right edge 0.5: stays", {3.5f - w, 578.f}, {3.5f, 578.f}, {0.5f - w, 578.f}, {0.5f, 578.f}},
         {"groundB's right edge exactly 0: wraps behind groundA",
-         {3.f, groundLineY},
+         {3.f, 578.f},
          {3.f - w, 560.f},
-         {0.f, groundLineY},
-         {w, groundLineY}},
-        {"groundB's right edge 0.5: stays",
-         {3.5f, groundLineY},
-         {3.5f - w, groundLineY},
-         {0.5f, groundLineY},
-         {0.5f - w, groundLineY}},
+         {0.f, 578.f},
+         {w, 578.f}},
+        {"groundB's right edge 0.5: stays", {3.5f, 578.f}, {3.5f - w, 578.f}, {0.5f, 578.f}, {0.5f - w, 578.f}},
         {"right edge past 0: laid at the other's right edge, not at a fixed place",
-         {1.f - w, groundLineY},
-         {1.f, groundLineY},
-         {w - 2.f, groundLineY},
-         {-2.f, groundLineY}},
+         {1.f - w, 578.f},
+         {1.f, 578.f},
+         {w - 2.f, 578.f},
+         {-2.f, 578.f}},
     };
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -155,8 +147,8 @@ TEST(Ground, TilesStayEdgeToEdgeOverManyFrames)
             const sf::Sprite& left = a.getPosition().x < b.getPosition().x ? a : b;
             const sf::Sprite& right = &left == &a ? b : a;
             ASSERT_EQ(rightEdge(left), right.getPosition().x) << "call " << call;
-            ASSERT_EQ(a.getPosition().y, groundLineY) << "call " << call;
-            ASSERT_EQ(b.getPosition().y, groundLineY) << "call " << call;
+            ASSERT_EQ(a.getPosition().y, 578.f) << "call " << call;
+            ASSERT_EQ(b.getPosition().y, 578.f) << "call " << call;
             ASSERT_LE(left.getPosition().x, 0.f) << "call " << call;
             ASSERT_GE(rightEdge(right), static_cast<float>(windowSize.x)) << "call " << call;
             if (left.getPosition().x > leftBefore)

@@ -23,7 +23,7 @@ inline constexpr std::array<const char*, 8> assetNames{"bg.png",       "ground.p
 // from bird1 on purpose, the lower pipe is wider than the upper one, and the
 // ground tile (601.5 on screen) is no multiple of the 3-pixel scroll.
 struct SolidImage {
-    const char* name;
+    const char* name{};
     sf::Vector2u size;
     sf::Color colour;
 };

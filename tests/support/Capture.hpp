@@ -14,6 +14,8 @@ public:
     ~CoutCapture();
     CoutCapture(const CoutCapture&) = delete;
     CoutCapture& operator=(const CoutCapture&) = delete;
+    CoutCapture(CoutCapture&&) = delete;
+    CoutCapture& operator=(CoutCapture&&) = delete;
 
     [[nodiscard]] std::string text() const;
 

@@ -19,7 +19,7 @@ Built buildIn(ScratchDir& dir, std::initializer_list<std::string_view> leftOut)
 
 Built build()
 {
-    CoutCapture capture;
+    const CoutCapture capture;
     auto game = std::make_unique<Game>(&window());
     return {capture.text(), std::move(game)};
 }
@@ -52,6 +52,7 @@ std::vector<float> centresFromSeed(unsigned seed, std::size_t count)
 {
     std::srand(seed);
     std::vector<float> centres;
+    centres.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         centres.push_back(static_cast<float>(230 + std::rand() % 250));
     return centres;

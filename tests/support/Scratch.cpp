@@ -49,6 +49,9 @@ void ScratchDir::removeAssetsFolder()
     fs::remove_all(root / "assets");
 }
 
+// Writing a file changes the folder this object stands for, though no member
+// changes: the writers are not const.
+// NOLINTBEGIN(readability-make-member-function-const)
 void ScratchDir::image(const SolidImage& solid)
 {
     if (!sf::Image(solid.size, solid.colour).saveToFile(asset(solid.name)))
@@ -71,6 +74,8 @@ void ScratchDir::chirp(std::string_view name)
         !buffer.saveToFile(asset(name)))
         throw std::runtime_error("cannot write " + std::string(name));
 }
+
+// NOLINTEND(readability-make-member-function-const)
 
 void ScratchDir::fixtureAsset(std::string_view name)
 {

@@ -19,6 +19,8 @@ public:
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
+    ScratchDir(ScratchDir&&) = delete;
+    ScratchDir& operator=(ScratchDir&&) = delete;
 
     [[nodiscard]] std::filesystem::path asset(std::string_view name) const;
     void removeAssetsFolder();

@@ -19,7 +19,7 @@ Watchdog::Watchdog(std::chrono::seconds limit, std::string what)
 Watchdog::~Watchdog()
 {
     {
-        std::lock_guard lock(mutex);
+        const std::scoped_lock lock(mutex);
         done = true;
     }
     finished.notify_one();

@@ -1,0 +1,135 @@
+#include "XEvents.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+namespace support {
+
+namespace {
+
+// A point inside the window for the pointer's position.
+constexpr int pointerX = 300;
+constexpr int pointerY = 400;
+
+using Connection = std::unique_ptr<Display, int (*)(Display*)>;
+
+// Xlib hands events over as a C union of every kind.
+// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
+XEvent keyEvent(Display* display, ::Window target, const XInput& input)
+{
+    const KeySym keysym = XStringToKeysym(input.keysym.c_str());
+    const KeyCode keycode = keysym == NoSymbol ? 0 : XKeysymToKeycode(display, keysym);
+    if (keycode == 0)
+        throw std::invalid_argument("no key for keysym " + input.keysym);
+    XEvent event{};
+    XKeyEvent& key = event.xkey;
+    key.type = input.kind == XInput::Kind::keyPress ? KeyPress : KeyRelease;
+    key.display = display;
+    key.window = target;
+    key.root = DefaultRootWindow(display);
+    key.time = CurrentTime;
+    key.x = pointerX;
+    key.y = pointerY;
+    key.keycode = keycode;
+    key.same_screen = True;
+    return event;
+}
+
+XEvent buttonEvent(Display* display, ::Window target, const XInput& input)
+{
+    XEvent event{};
+    XButtonEvent& button = event.xbutton;
+    button.type = input.kind == XInput::Kind::buttonPress ? ButtonPress : ButtonRelease;
+    button.display = display;
+    button.window = target;
+    button.root = DefaultRootWindow(display);
+    button.time = CurrentTime;
+    button.x = pointerX;
+    button.y = pointerY;
+    button.button = input.button;
+    button.same_screen = True;
+    return event;
+}
+
+XEvent closeEvent(Display* display, ::Window target)
+{
+    XEvent event{};
+    XClientMessageEvent& message = event.xclient;
+    message.type = ClientMessage;
+    message.display = display;
+    message.window = target;
+    message.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    message.format = 32;
+    message.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    message.data.l[1] = CurrentTime;
+    return event;
+}
+
+// NOLINTEND(cppcoreguidelines-pro-type-union-access)
+
+} // namespace
+
+XInput keyPress(std::string keysym)
+{
+    return {XInput::Kind::keyPress, std::move(keysym), 0};
+}
+
+XInput keyRelease(std::string keysym)
+{
+    return {XInput::Kind::keyRelease, std::move(keysym), 0};
+}
+
+XInput buttonPress(unsigned button)
+{
+    return {XInput::Kind::buttonPress, {}, button};
+}
+
+XInput buttonRelease(unsigned button)
+{
+    return {XInput::Kind::buttonRelease, {}, button};
+}
+
+XInput closeRequest()
+{
+    return {XInput::Kind::closeRequest, {}, 0};
+}
+
+void send(const sf::WindowBase& window, const std::vector<XInput>& events)
+{
+    const Connection display(XOpenDisplay(nullptr), XCloseDisplay);
+    if (!display)
+        throw std::runtime_error("cannot open the X display");
+    const ::Window target = window.getNativeHandle();
+    for (const XInput& input : events) {
+        XEvent event{};
+        long mask = NoEventMask;
+        switch (input.kind) {
+        case XInput::Kind::keyPress:
+        case XInput::Kind::keyRelease:
+            event = keyEvent(display.get(), target, input);
+            mask = input.kind == XInput::Kind::keyPress ? KeyPressMask : KeyReleaseMask;
+            break;
+        case XInput::Kind::buttonPress:
+        case XInput::Kind::buttonRelease:
+            event = buttonEvent(display.get(), target, input);
+            mask = input.kind == XInput::Kind::buttonPress ? ButtonPressMask : ButtonReleaseMask;
+            break;
+        case XInput::Kind::closeRequest:
+            // A client message reaches the window's owner with no mask.
+            event = closeEvent(display.get(), target);
+            break;
+        }
+        if (XSendEvent(display.get(), target, False, mask, &event) == 0)
+            throw std::runtime_error("XSendEvent failed");
+    }
+    // The server writes every client's pending output together, so once the
+    // reply to this round trip is here, the window's connection has the
+    // events as well.
+    XSync(display.get(), False);
+}
+
+} // namespace support
