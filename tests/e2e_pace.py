@@ -1,0 +1,69 @@
+"""The real binary's pace: every frame is one step of 3 pixels of scroll,
+and the frame-rate limit holds it at 60 a second."""
+import time
+
+from xharness import (BIRD_HEIGHT, FRAMES_PER_GROUND_TURN, WindowTest, banner_shown, bird_rows,
+                      frame_number, main)
+
+MEASURED_SECONDS = 3.0
+GIVE_UP_SECONDS = 30.0
+# Flap when the bird's top sinks below this row: a flap lifts it 67 rows,
+# and it may fall 240 rows more before it reaches the ground.
+FLAP_BELOW = 300
+# SFML's limit of 60 gives some 59 frames a second (it sleeps out the rest
+# of each frame and does not make up for oversleeping); 120 would give 118.
+MOST_FRAMES_PER_SECOND = 64
+# A busy machine only slows the game down: with two CPU hogs on the two
+# cores of the tests and the game, it still made some 40 a second.
+FEWEST_FRAMES_PER_SECOND = 20
+
+
+class Pace(WindowTest):
+    def test_sixty_frames_a_second(self):
+        # Without pipe images nothing but the top edge and the ground ends
+        # a flight. Each game in play is a run of shots of known frames;
+        # a game over ends the run, and a press starts the next game.
+        game = self.start_game(self.solid_assets(without=("pipedown.png", "pipe.png")))
+        game.find_window()
+        runs, run = [], []
+        measured = 0.0
+        give_up = time.monotonic() + GIVE_UP_SECONDS
+        while measured < MEASURED_SECONDS:
+            self.assertLess(time.monotonic(), give_up, f"{measured:.1f} s of play seen")
+            before = time.monotonic()
+            shot = game.shot()
+            after = time.monotonic()
+            frame = frame_number(shot)
+            if frame is None:
+                continue
+            if banner_shown(shot):
+                if run:
+                    runs.append(run)
+                    measured += run[-1][0] - run[0][1]
+                    run = []
+                game.key("space")
+                continue
+            if run:  # counted on from the run's last shot, less than a turn ago
+                frame = run[-1][2] + (frame - run[-1][2]) % FRAMES_PER_GROUND_TURN
+            run.append((before, after, frame))
+            rows = bird_rows(shot)
+            if len(rows) == BIRD_HEIGHT and rows[0] > FLAP_BELOW:
+                game.key("space")
+            if len(run) > 1:
+                measured_now = measured + run[-1][0] - run[0][1]
+                if measured_now >= MEASURED_SECONDS:
+                    runs.append(run)
+                    measured = measured_now
+        # Each shot shows a frame drawn between the request and the reply.
+        frames = sum(r[-1][2] - r[0][2] for r in runs)
+        shortest = sum(r[-1][0] - r[0][1] for r in runs)
+        longest = sum(r[-1][1] - r[0][0] for r in runs)
+        fewest, most = (frames - len(runs)) / longest, (frames + len(runs)) / shortest
+        print(f"{frames} frames in {shortest:.3f} to {longest:.3f} s over {len(runs)} games: "
+              f"{fewest:.1f} to {most:.1f} frames a second")
+        self.assertLessEqual(fewest, MOST_FRAMES_PER_SECOND, "faster than the limit")
+        self.assertGreaterEqual(most, FEWEST_FRAMES_PER_SECOND, "the game crawls")
+
+
+if __name__ == "__main__":
+    main()
