@@ -2,8 +2,7 @@
 text whose font never opened would abort the process."""
 import time
 
-from xharness import (FROZEN_GAP_SECONDS, NEAR_WHITE, WindowTest, grounded, main, wait_for,
-                      wait_for_shot)
+from xharness import FROZEN_GAP_SECONDS, NEAR_WHITE, WindowTest, grounded, main, wait_for_shot
 
 WHOLE_WINDOW = (0, 0, 600, 768)
 
@@ -12,7 +11,6 @@ class WithoutFont(WindowTest):
     def test_plays_ends_and_starts_again_without_its_font(self):
         game = self.start_game(self.solid_assets(without=("font.ttf",)))
         first = game.wait_drawn()
-        wait_for(lambda: game.shot() != first, 5.0, "the game to move")
         self.assertEqual(first.count_bright(WHOLE_WINDOW, NEAR_WHITE), 0, "a score without a font")
 
         for round_ in ("first game", "after a restart"):

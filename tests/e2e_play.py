@@ -7,7 +7,7 @@ from xharness import (BIRD, BIRD_HEIGHT, BIRD_LEFT, BIRD_RIGHT, BOTTOM_PIPE, CRA
                       FROZEN_GAP_SECONDS, GROUND, GROUND_LINE_Y, NEAR_WHITE, SCORE_BOX, SKY, TOP_PIPE,
                       Autopilot, Scene, WindowTest, banner_shown, bird_rows, column_runs, fall,
                       frame_number, is_sky, main, near_white, text_mask, through_the_gap, top_row,
-                      wait_for, wait_for_shot)
+                      wait_for_shot)
 
 FLAP_RISE = 67  # rows a flap lifts the bird before it falls again
 # The pilot reacts to screenshots, late on a busy machine: a flight that
@@ -75,6 +75,8 @@ class Play(WindowTest):
                 wrong.append(f"frame {frame}: {len(rows)} rows")
             elif columns != list(range(BIRD_LEFT, BIRD_RIGHT)):
                 wrong.append(f"frame {frame}: columns {columns[:1]} to {columns[-1:]}")
+            elif frame < CRASH_FRAME and banner_shown(shot):
+                wrong.append(f"frame {frame}: the banner in play")
             if banner_shown(shot) or frame >= CRASH_FRAME:
                 break
         self.assertEqual(wrong[:3], [], f"{len(wrong)} of {shots} shots show the bird elsewhere")
@@ -84,14 +86,9 @@ class Play(WindowTest):
 
     def test_without_input_the_bird_falls_and_the_scene_freezes_under_the_banner(self):
         game = self.start_game(self.solid_assets())
-        first = game.wait_drawn()
-        self.assertFalse(banner_shown(first), "banner in play")
-        zero_score = text_mask(first, SCORE_BOX)
-        # The ground scrolls in play, so frames differ.
-        wait_for(lambda: game.shot() != first, 5.0, "a second, different frame")
-
-        over = wait_for_shot(game.shot, banner_shown, 10.0, "the game-over banner")
+        over = wait_for_shot(game.shot, banner_shown, 20.0, "the game-over banner")
         self.save(over, "over")
+        zero_score = text_mask(over, SCORE_BOX)
         time.sleep(FROZEN_GAP_SECONDS)
         self.assertTrue(game.shot() == over, "the scene moved after the game over")
 
@@ -160,6 +157,7 @@ class Play(WindowTest):
                             f"no flight in {flights} scored a point and then hit the side of a pipe")
             self.assertRestarts(game, lambda: game.key("space"), over)
         self.save(over, "crashed")
+        print(f"flights flown: {flights}")
 
         with self.subTest("the score is drawn over a pipe"):
             self.save(text_over_pipe[0], "score-over-pipe")

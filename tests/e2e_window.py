@@ -30,10 +30,9 @@ class WindowAndExit(WindowTest):
         ]
         for name, after_game_over, leave in cases:
             with self.subTest(name), self.start_game(self.solid_assets()) as game:
-                # Left at once, the game is still in its first frames; without
-                # input the bird drops onto the ground in about half a second.
-                shot = game.wait_drawn()
-                self.assertFalse(banner_shown(shot))
+                # Left as soon as the window shows, the game handles it in its
+                # first frame, in play.
+                game.find_window()
                 if after_game_over:
                     wait_for(lambda: banner_shown(game.shot()), 15.0, "the game to end")
                 leave(game)

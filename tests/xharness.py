@@ -777,9 +777,11 @@ class WindowTest(unittest.TestCase):
         return {n: p for n, p in type(self)._solid.items() if n not in without}
 
     # A game started again ends on the ground 35 frames later, some 0.6 s:
-    # screenshots too slow to catch it in play press again.
-    RESTART_TRIES = 5
-    RESTART_LOOK_SECONDS = 2.0
+    # screenshots too slow to catch it in play press again, once the press
+    # must long have been handled (a second press into the new game would
+    # flap).
+    RESTART_TRIES = 3
+    RESTART_LOOK_SECONDS = 5.0
 
     def assertRestarts(self, game, press, over):
         """Calls press() in the game over that the shot over shows, on the
