@@ -3,11 +3,14 @@ frames, and not on their release, in the real binary."""
 import time
 
 from xharness import (BIRD_HEIGHT, CRASH_FRAME, GROUND_LINE_Y, WindowTest, banner_shown, bird_rows,
-                      flight, frame_number, main, top_row)
+                      flight, frame_number, main, top_row, wait_for_shot)
 
 # A press that has reached the server while the window shows frame n is in
-# the game's queue before it polls for frame n + 2; its flap shows then.
-HANDLED_BY = 2
+# the game's queue before it polls for frame n + 2 (n + 3 should the
+# server lag behind the game's drawing); its flap shows then.
+HANDLED_BY = 3
+# Without a flap the key is held this long at least.
+HOLD_SECONDS = 0.4
 # Held this long the window system starts repeating a key (after some
 # 0.66 s), and a repeat would be a second flap.
 REPEAT_FREE_SECONDS = 0.5
@@ -48,21 +51,19 @@ def follows(seen, flap_frame):
 
 class HeldInput(WindowTest):
     def hold(self, game, down, up):
-        """Presses right after the window shows, holds until the flap must
-        show, releases and watches the bird until the game ends. Returns
+        """Presses right after the first frame shows, holds until the flap
+        shows or must have, releases and watches the bird until the game ends. Returns
         (frame shown at the press, seconds held, seen while held, seen
         after the release)."""
-        game.find_window()
+        wait_for_shot(game.shot, frame_number, 20.0, "the first frame")
         down()
         pressed = time.monotonic()
-        first = None
-        while first is None:
-            shot = game.shot()
-            first = frame_number(shot)
-            self.assertLess(time.monotonic() - pressed, 10.0, "no frame after the press")
+        shot = game.shot()
+        first = frame_number(shot)
         held = []
-        while record(held, shot) and held[-1][0] < first + HANDLED_BY and follows(held, None):
-            shot = game.shot()  # until the flap is on screen, or would be
+        while record(held, shot) and follows(held, None) and (
+                held[-1][0] < first + HANDLED_BY or time.monotonic() - pressed < HOLD_SECONDS):
+            shot = game.shot()  # until the flap is on screen
         up()
         held_for = time.monotonic() - pressed
         released = []
@@ -85,13 +86,13 @@ class HeldInput(WindowTest):
                         first, held_for, held, released = self.hold(game, lambda: down(game), lambda: up(game))
                     # Pressed too late for the bird to flap before the
                     # ground, or held into the key's repeat: again.
-                    if first <= LATEST_FRAME_AT_PRESS and held_for < REPEAT_FREE_SECONDS and held:
+                    if held and first <= LATEST_FRAME_AT_PRESS and held_for < REPEAT_FREE_SECONDS:
                         break
                 else:
                     self.fail(f"no attempt in {ATTEMPTS} pressed early and briefly enough")
-                self.assertFalse(follows(held, None), f"no flap while held: {held}")
+                self.assertFalse(follows(held, None), f"no flap while held: (frame, top) {held[:8]}")
                 flaps = [k for k in range(1, held[-1][0] + 1) if follows(held, k)]
-                self.assertTrue(flaps, f"the bird held down follows no single flap: {held}")
+                self.assertTrue(flaps, f"the bird held down follows no single flap: (frame, top) {held[:8]}")
                 self.assertTrue(any(follows(held + released, k) for k in flaps),
                                 f"another flap after the release: (frame, top) {held} held, then {released[:8]}")
 

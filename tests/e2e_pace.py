@@ -13,23 +13,30 @@ FLAP_BELOW = 300
 # SFML's limit of 60 gives some 59 frames a second (it sleeps out the rest
 # of each frame and does not make up for oversleeping); 120 would give 118.
 MOST_FRAMES_PER_SECOND = 64
-# A busy machine only slows the game down: with two CPU hogs on the two
-# cores of the tests and the game, it still made some 40 a second.
-FEWEST_FRAMES_PER_SECOND = 20
+# A busy machine only slows the game down, and by how much is its own: the
+# end-to-end tests, two CPU hogs and the rest of a busy machine's work on
+# two cores gave 40 to 57 a second, once as few as 14. The lower bound only
+# tells a game that crawls.
+FEWEST_FRAMES_PER_SECOND = 5
+
+
+def span(run):
+    """The shortest time a run of shots can have taken."""
+    return run[-1][0] - run[0][1] if len(run) > 1 else 0.0
 
 
 class Pace(WindowTest):
     def test_sixty_frames_a_second(self):
         # Without pipe images nothing but the top edge and the ground ends
-        # a flight. Each game in play is a run of shots of known frames;
-        # a game over ends the run, and a press starts the next game.
+        # a flight. Each game in play is a run of shots of known frames:
+        # (time of the request, time of the reply, frame). A game over ends
+        # the run, and a press starts the next game.
         game = self.start_game(self.solid_assets(without=("pipedown.png", "pipe.png")))
         game.find_window()
-        runs, run = [], []
-        measured = 0.0
+        runs = [[]]
         give_up = time.monotonic() + GIVE_UP_SECONDS
-        while measured < MEASURED_SECONDS:
-            self.assertLess(time.monotonic(), give_up, f"{measured:.1f} s of play seen")
+        while sum(map(span, runs)) < MEASURED_SECONDS:
+            self.assertLess(time.monotonic(), give_up, f"{sum(map(span, runs)):.1f} s of play seen")
             before = time.monotonic()
             shot = game.shot()
             after = time.monotonic()
@@ -37,26 +44,22 @@ class Pace(WindowTest):
             if frame is None:
                 continue
             if banner_shown(shot):
-                if run:
-                    runs.append(run)
-                    measured += run[-1][0] - run[0][1]
-                    run = []
+                if runs[-1]:
+                    runs.append([])
                 game.key("space")
                 continue
+            run = runs[-1]
             if run:  # counted on from the run's last shot, less than a turn ago
                 frame = run[-1][2] + (frame - run[-1][2]) % FRAMES_PER_GROUND_TURN
             run.append((before, after, frame))
             rows = bird_rows(shot)
             if len(rows) == BIRD_HEIGHT and rows[0] > FLAP_BELOW:
                 game.key("space")
-            if len(run) > 1:
-                measured_now = measured + run[-1][0] - run[0][1]
-                if measured_now >= MEASURED_SECONDS:
-                    runs.append(run)
-                    measured = measured_now
-        # Each shot shows a frame drawn between the request and the reply.
+        runs = [r for r in runs if len(r) > 1]
+        # Each shot shows a frame that was on screen between its request and
+        # its reply, so each run's count is good to one frame.
         frames = sum(r[-1][2] - r[0][2] for r in runs)
-        shortest = sum(r[-1][0] - r[0][1] for r in runs)
+        shortest = sum(map(span, runs))
         longest = sum(r[-1][1] - r[0][0] for r in runs)
         fewest, most = (frames - len(runs)) / longest, (frames + len(runs)) / shortest
         print(f"{frames} frames in {shortest:.3f} to {longest:.3f} s over {len(runs)} games: "
