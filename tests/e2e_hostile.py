@@ -5,9 +5,10 @@ import os
 import shlex
 import stat
 import struct
+import time
 
-from xharness import (BINARY, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun, WindowTest, banner_shown, frozen,
-                      main, wait_for)
+from xharness import (BINARY, FROZEN_GAP_SECONDS, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun, WindowTest,
+                      banner_shown, grounded, main, wait_for_shot)
 
 # Far below the 4.2 GB a header claiming 0xFFFFFFF0 bytes of samples would
 # take, far above what the game needs.
@@ -74,13 +75,15 @@ class Hostile(WindowTest):
         return path
 
     def play_to_game_over(self, game):
-        """Lets the bird fall to the ground, which ends the game; returns the
-        frozen scene."""
+        """Flaps once, then lets the bird fall to the ground, which ends the
+        game; returns the frozen scene."""
         game.wait_drawn()
         game.key("space")  # a flap, with its sound
-        wait_for(lambda: frozen(game), 15.0, "the game to end")
+        over = wait_for_shot(game.shot, grounded, 15.0, "the bird on the ground")
+        time.sleep(FROZEN_GAP_SECONDS)
         self.assertTrue(game.alive(), "the game died at its game over")
-        return game.shot()
+        self.assertTrue(game.shot() == over, "the scene moved after the game over")
+        return over
 
     def test_plays_on_with_hostile_files(self):
         cases = [
