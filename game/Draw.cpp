@@ -3,17 +3,7 @@
 
 namespace {
 
-constexpr unsigned bannerCharacterSize = 40;
 constexpr sf::Vector2f bannerPosition{125.f, 300.f};
-
-// SFML aborts the process when it lays out a text whose font never opened,
-// so without font.ttf the score and the banner are left out. Only a font
-// that opened has a family name (a usable one without a name would lose
-// its texts too, which is harmless).
-bool usable(const sf::Font& font)
-{
-    return !font.getInfo().family.empty();
-}
 
 } // namespace
 
@@ -29,7 +19,10 @@ void Game::draw()
     window->draw(*groundA);
     window->draw(*groundB);
 
-    if (!usable(font))
+    // SFML aborts the process when it lays out a text on a font that never
+    // opened or cannot take the text's size; construction only keeps a font
+    // that can lay out both texts.
+    if (!fontLoaded)
         return;
     window->draw(*scoreText);
     if (gameOver) {

@@ -11,6 +11,10 @@ inline constexpr float groundLineY = 578.f;
 // Every sprite of the scene is drawn at one and a half times its image size.
 inline constexpr float spriteScale = 1.5f;
 inline constexpr sf::Vector2f birdStart{100.f, 300.f};
+// Character sizes of the score and the game-over banner: a font counts as
+// loaded only if it can lay out both.
+inline constexpr unsigned scoreCharacterSize = 48;
+inline constexpr unsigned bannerCharacterSize = 40;
 
 // What a window event means to the game.
 enum class Input {
@@ -82,6 +86,7 @@ private:
 
     int score = 0;
     sf::Font font;
+    bool fontLoaded = false; // without it the score and the banner are left out
     std::optional<sf::Text> scoreText;
     bool gameOver = false;
 

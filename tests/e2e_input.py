@@ -1,34 +1,100 @@
-"""Space and every mouse button make the bird flap, in the real binary."""
+"""Space and every mouse button flap on their press, held down across
+frames, and not on their release, in the real binary."""
 import time
 
-from xharness import Autopilot, WindowTest, banner_shown, is_sky, main
+from xharness import (BIRD_HEIGHT, CRASH_FRAME, GROUND_LINE_Y, WindowTest, banner_shown, bird_rows,
+                      flight, frame_number, main, top_row, wait_for_shot)
 
-# x of the first pipe's left edge some 84 frames into a game, long after a
-# bird left alone has hit the ground (35 frames, the pipe then at 545).
-STILL_FLYING_PIPE_X = 400
+# A press that has reached the server while the window shows frame n is in
+# the game's queue before it polls for frame n + 2 (n + 3 should the
+# server lag behind the game's drawing); its flap shows then.
+HANDLED_BY = 3
+# Without a flap the key is held this long at least.
+HOLD_SECONDS = 0.4
+# Held this long the window system starts repeating a key (after some
+# 0.66 s), and a repeat would be a second flap.
+REPEAT_FREE_SECONDS = 0.5
+# The flap must come while the bird is still in the air.
+LATEST_FRAME_AT_PRESS = CRASH_FRAME - HANDLED_BY - 1
+AFTER_RELEASE_SECONDS = 1.5
+ATTEMPTS = 3
 
 
-class Flap(WindowTest):
-    def test_space_and_mouse_buttons_flap(self):
+def in_flight(shot):
+    """(frame, the bird's top row) while the whole bird is in the air and
+    the game is on, or None."""
+    frame = frame_number(shot)
+    rows = bird_rows(shot)
+    if frame is None or banner_shown(shot) or len(rows) != BIRD_HEIGHT:
+        return None
+    if rows[0] < 1 or rows[-1] >= GROUND_LINE_Y - 1:
+        return None
+    return frame, rows[0]
+
+
+def record(seen, shot):
+    """Adds the shot to the list seen unless it shows the same frame as the
+    last; returns False once the bird is no longer in flight."""
+    now = in_flight(shot)
+    if now is None:
+        return False
+    if not seen or seen[-1][0] != now[0]:
+        seen.append(now)
+    return True
+
+
+def follows(seen, flap_frame):
+    """Whether every (frame, top) seen is where the bird is with one flap in
+    flap_frame (None: no flap) from its start at rest."""
+    return all(top == top_row(flight(frame, flap_frame)) for frame, top in seen)
+
+
+class HeldInput(WindowTest):
+    def hold(self, game, down, up):
+        """Presses right after the first frame shows, holds until the flap
+        shows or must have, releases and watches the bird until the game ends. Returns
+        (frame shown at the press, seconds held, seen while held, seen
+        after the release)."""
+        wait_for_shot(game.shot, frame_number, 20.0, "the first frame")
+        down()
+        pressed = time.monotonic()
+        shot = game.shot()
+        first = frame_number(shot)
+        held = []
+        while record(held, shot) and follows(held, None) and (
+                held[-1][0] < first + HANDLED_BY or time.monotonic() - pressed < HOLD_SECONDS):
+            shot = game.shot()  # until the flap is on screen
+        up()
+        held_for = time.monotonic() - pressed
+        released = []
+        deadline = time.monotonic() + AFTER_RELEASE_SECONDS
+        while time.monotonic() < deadline and record(released, game.shot()):
+            pass
+        return first, held_for, held, released
+
+    def test_space_and_mouse_buttons_flap_while_held(self):
         cases = [
-            ("Space", lambda game: game.key("space")),
-            ("left button", lambda game: game.click(1)),
-            ("middle button", lambda game: game.click(2)),
-            ("right button", lambda game: game.click(3)),
+            ("Space", lambda g: g.key_down("space"), lambda g: g.key_up("space")),
+            ("left button", lambda g: g.button_down(1), lambda g: g.button_up(1)),
+            ("middle button", lambda g: g.button_down(2), lambda g: g.button_up(2)),
+            ("right button", lambda g: g.button_down(3), lambda g: g.button_up(3)),
         ]
-        for name, press in cases:
-            with self.subTest(name), self.start_game(self.solid_assets()) as game:
-                game.wait_drawn()
-                pilot = Autopilot(game, is_sky, flap=lambda: press(game), ended=banner_shown)
-                deadline = time.monotonic() + 30.0
-                while True:
-                    scene = pilot.step()
-                    self.assertFalse(banner_shown(scene.shot), f"game over after {pilot.flaps} flaps")
-                    pipe = scene.next_pipe()
-                    if pipe and pipe[0] <= STILL_FLYING_PIPE_X:
+        for name, down, up in cases:
+            with self.subTest(name):
+                for _ in range(ATTEMPTS):
+                    with self.start_game(self.solid_assets()) as game:
+                        first, held_for, held, released = self.hold(game, lambda: down(game), lambda: up(game))
+                    # Pressed too late for the bird to flap before the
+                    # ground, or held into the key's repeat: again.
+                    if held and first <= LATEST_FRAME_AT_PRESS and held_for < REPEAT_FREE_SECONDS:
                         break
-                    self.assertLess(time.monotonic(), deadline, "the pipes do not come")
-                self.assertGreater(pilot.flaps, 0)
+                else:
+                    self.fail(f"no attempt in {ATTEMPTS} pressed early and briefly enough")
+                self.assertFalse(follows(held, None), f"no flap while held: (frame, top) {held[:8]}")
+                flaps = [k for k in range(1, held[-1][0] + 1) if follows(held, k)]
+                self.assertTrue(flaps, f"the bird held down follows no single flap: (frame, top) {held[:8]}")
+                self.assertTrue(any(follows(held + released, k) for k in flaps),
+                                f"another flap after the release: (frame, top) {held} held, then {released[:8]}")
 
 
 if __name__ == "__main__":

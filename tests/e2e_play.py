@@ -3,15 +3,16 @@ over, and starting again. The scene is made of solid-colour images, so
 every pixel tells which sprite is drawn there."""
 import time
 
-from xharness import (BIRD, BIRD_LEFT, BIRD_RIGHT, BIRD_START_Y, BOTTOM_PIPE,
-                      FROZEN_GAP_SECONDS, GROUND, GROUND_LINE_Y, NEAR_WHITE, SCORE_BOX, SKY,
-                      TOP_PIPE, Autopilot, Scene, WindowTest, banner_shown, bird_rows, column_runs,
-                      is_sky, main, near_white, text_mask, through_the_gap, wait_for,
+from xharness import (BIRD, BIRD_HEIGHT, BIRD_LEFT, BIRD_RIGHT, BOTTOM_PIPE, CRASH_FRAME,
+                      FROZEN_GAP_SECONDS, GROUND, GROUND_LINE_Y, NEAR_WHITE, SCORE_BOX, SKY, TOP_PIPE,
+                      Autopilot, Scene, WindowTest, banner_shown, bird_rows, column_runs, fall,
+                      frame_number, is_sky, main, near_white, text_mask, through_the_gap, top_row,
                       wait_for_shot)
 
-BIRD_HEIGHT = 36  # the 24-pixel image at 1.5
 FLAP_RISE = 67  # rows a flap lifts the bird before it falls again
-COURSE_ATTEMPTS = 3
+# The pilot reacts to screenshots, late on a busy machine: a flight that
+# does not end as the test needs is flown again, within this time.
+FLIGHT_SECONDS = 90.0
 FINAL_APPROACH = 12  # pixels: four frames of the pipes' scroll
 
 
@@ -37,28 +38,57 @@ def into_the_wall(scene):
     return (bottom + lowest_above + GROUND_LINE_Y) // 2
 
 
+def into_a_pipe_after_a_point(over, zero_score):
+    """Whether the flight the shot over ends scored a point and ended
+    against the side of a pipe: the pipe's left edge within the bird's
+    columns, the bird clear of the top edge and the ground. The bird is
+    judged on its first column, which no such pipe covers."""
+    pipe = first_pipe(over)
+    rows = bird_rows(over, BIRD_LEFT)
+    return (text_mask(over, SCORE_BOX) != zero_score and pipe is not None
+            and BIRD_LEFT < pipe[0] < BIRD_RIGHT and len(rows) == BIRD_HEIGHT
+            and rows[0] >= 1 and rows[-1] < GROUND_LINE_Y - 1)
+
+
 class Play(WindowTest):
-    def assertRestarted(self, game, zero_score):
-        """zero_score: the text mask of the score box showing 0."""
-        shot = wait_for_shot(game.shot, lambda s: not banner_shown(s), 10.0, "the banner to go")
-        self.save(shot, "restarted")
-        rows = bird_rows(shot)
-        self.assertTrue(rows, "no bird after the restart")
-        # Back at the start, sunk by the few frames the screenshot took.
-        self.assertTrue(BIRD_START_Y <= rows[0] < BIRD_START_Y + 60, f"bird top at {rows[0]}")
-        self.assertTrue(text_mask(shot, SCORE_BOX) == zero_score, "the score is not 0 again")
-        wait_for(lambda: game.shot() != shot, 5.0, "the new game to move")
+    def test_the_bird_falls_from_its_start_frame_by_frame(self):
+        # Every shot tells its frame from the ground, so where the bird must
+        # be in it is known exactly, however late the shot came.
+        game = self.start_game(self.solid_assets())
+        game.find_window()
+        wrong = []
+        shots = 0
+        deadline = time.monotonic() + 20.0
+        while True:
+            shot = game.shot()
+            frame = frame_number(shot)
+            if frame is None:
+                self.assertLess(time.monotonic(), deadline, "no frame shown")
+                continue
+            shots += 1
+            rows = bird_rows(shot)
+            top = top_row(fall(frame))
+            columns = [x for x in range(shot.width) if shot.pixel(x, top + BIRD_HEIGHT // 2) in BIRD]
+            if rows[:1] != [top]:
+                wrong.append(f"frame {frame}: top row {rows[:1]}, not {top}")
+            elif frame < CRASH_FRAME and len(rows) != BIRD_HEIGHT:  # then the ground hides part of it
+                wrong.append(f"frame {frame}: {len(rows)} rows")
+            elif columns != list(range(BIRD_LEFT, BIRD_RIGHT)):
+                wrong.append(f"frame {frame}: columns {columns[:1]} to {columns[-1:]}")
+            elif frame < CRASH_FRAME and banner_shown(shot):
+                wrong.append(f"frame {frame}: the banner in play")
+            if banner_shown(shot) or frame >= CRASH_FRAME:
+                break
+        self.assertEqual(wrong[:3], [], f"{len(wrong)} of {shots} shots show the bird elsewhere")
+        self.assertEqual(frame, CRASH_FRAME, "the frame in which the bird hits the ground")
+        self.assertTrue(banner_shown(shot), "no banner when the bird hits the ground")
+        self.assertGreater(shots, 1)
 
     def test_without_input_the_bird_falls_and_the_scene_freezes_under_the_banner(self):
         game = self.start_game(self.solid_assets())
-        first = game.wait_drawn()
-        self.assertFalse(banner_shown(first), "banner in play")
-        zero_score = text_mask(first, SCORE_BOX)
-        # The ground scrolls in play, so frames differ.
-        wait_for(lambda: game.shot() != first, 5.0, "a second, different frame")
-
-        over = wait_for_shot(game.shot, banner_shown, 10.0, "the game-over banner")
+        over = wait_for_shot(game.shot, banner_shown, 20.0, "the game-over banner")
         self.save(over, "over")
+        zero_score = text_mask(over, SCORE_BOX)
         time.sleep(FROZEN_GAP_SECONDS)
         self.assertTrue(game.shot() == over, "the scene moved after the game over")
 
@@ -70,24 +100,23 @@ class Play(WindowTest):
             self.assertLess(len(rows), BIRD_HEIGHT, "the bird's lower edge is not under the ground")
             under = {over.pixel(x, y) for x in range(BIRD_LEFT, BIRD_RIGHT)
                      for y in range(GROUND_LINE_Y, GROUND_LINE_Y + 12)}
-            self.assertLessEqual(under, set(GROUND))
+            self.assertLessEqual(under, GROUND)
         with self.subTest("pipes over the background, the ground over the pipes"):
             pipe = first_pipe(over)
             self.assertIsNotNone(pipe, "no pipe has come in")
             runs = column_runs(over, (pipe[0] + min(pipe[1], over.width)) // 2)
             self.assertEqual([r[0] for r in runs[:3]], [TOP_PIPE, SKY, BOTTOM_PIPE])
             self.assertEqual(runs[2][2], GROUND_LINE_Y, "the lower pipe shows below the ground line")
-            self.assertEqual(len(runs), 4)
-            self.assertIn(runs[3][0], GROUND)
+            self.assertTrue(all(r[0] in GROUND for r in runs[3:]), "not ground below the ground line")
         with self.subTest("score on top"):
             self.assertGreater(over.count_bright(SCORE_BOX, NEAR_WHITE), 0)
 
         # Any press starts again; each new game falls and ends in turn.
         for name, press in (("Space", lambda: game.key("space")), ("left button", lambda: game.click(1))):
             with self.subTest(f"{name} restarts"):
-                press()
-                self.assertRestarted(game, zero_score)
-                wait_for(lambda: banner_shown(game.shot()), 10.0, "the next game over")
+                shot = self.assertRestarts(game, press, over)
+                self.assertTrue(text_mask(shot, SCORE_BOX) == zero_score, "the score is not 0 again")
+                over = wait_for_shot(game.shot, banner_shown, 10.0, "the next game over")
 
     def test_a_flight_scores_a_point_ends_on_a_pipe_and_starts_again(self):
         game = self.start_game(self.solid_assets())
@@ -107,37 +136,36 @@ class Play(WindowTest):
                 return False
             return text_mask(shot, SCORE_BOX) != zero_score
 
-        for attempt in range(COURSE_ATTEMPTS):
+        deadline = time.monotonic() + FLIGHT_SECONDS
+        flights = 0
+        while True:
+            flights += 1
             pilot = Autopilot(game, is_sky, ended=banner_shown)
-            shot = wait_for_shot(lambda: pilot.step().shot, lambda s: banner_shown(s) or scored(s),
+            over = wait_for_shot(lambda: pilot.step().shot, lambda s: banner_shown(s) or scored(s),
                                  30.0, "a point or a crash")
-            if not banner_shown(shot):
-                self.save(shot, "scored")
+            if not banner_shown(over):
+                self.save(over, "scored")
                 pilot.aim = into_the_wall
                 over = wait_for_shot(lambda: pilot.step().shot, banner_shown, 30.0, "the crash into a pipe")
-                if text_mask(over, SCORE_BOX) != zero_score:
-                    break
-            # Crashed before the point, or a flap that raced the crash began a
-            # game that then ended without one: fly again.
-            self.save(game.shot(), f"flight{attempt}-failed")
-            game.key("space")
-            self.assertRestarted(game, zero_score)
-        else:
-            self.fail(f"no flight in {COURSE_ATTEMPTS} scored a point and then hit a pipe")
+            # Crashed before the point or into the top edge or the ground, a
+            # flap that raced the crash began a game that ended without a
+            # point, or no shot caught a pipe behind the score: fly again.
+            if into_a_pipe_after_a_point(over, zero_score) and text_over_pipe:
+                break
+            self.save(over, f"flight{flights}-failed")
+            self.assertLess(time.monotonic(), deadline,
+                            f"no flight in {flights} scored a point and then hit the side of a pipe")
+            self.assertRestarts(game, lambda: game.key("space"), over)
         self.save(over, "crashed")
+        print(f"flights flown: {flights}")
 
         with self.subTest("the score is drawn over a pipe"):
-            self.assertTrue(text_over_pipe, "no screenshot caught a pipe behind the score")
             self.save(text_over_pipe[0], "score-over-pipe")
             colours = set(text_over_pipe[0].pixels(*text_box))
             self.assertNotIn(SKY, colours)
             self.assertTrue(any(near_white(p) for p in colours), "the pipe hides the score")
         with self.subTest("the bird in front of the pipe it hit"):
-            pipe = first_pipe(over)
-            self.assertIsNotNone(pipe)
-            left = pipe[0]
-            # The pipe hit the bird's front: its left edge lies inside the bird.
-            self.assertTrue(BIRD_LEFT < left < BIRD_RIGHT, f"pipe at {pipe}")
+            left = first_pipe(over)[0]
             rows = bird_rows(over)
             self.assertEqual(len(rows), BIRD_HEIGHT, "the bird is not whole")
             overlap = {over.pixel(x, y) for x in range(left, BIRD_RIGHT) for y in rows}
@@ -145,8 +173,8 @@ class Play(WindowTest):
             beside = {over.pixel(BIRD_RIGHT, y) for y in rows}
             self.assertTrue(beside & {TOP_PIPE, BOTTOM_PIPE}, "the bird does not overlap the pipe")
 
-        game.key("space")
-        self.assertRestarted(game, zero_score)
+        shot = self.assertRestarts(game, lambda: game.key("space"), over)
+        self.assertTrue(text_mask(shot, SCORE_BOX) == zero_score, "the score is not 0 again")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,8 @@
 """The real binary's window, its ways out and its standard output."""
-from xharness import ASSET_NAMES, WINDOW_SIZE, WindowTest, frozen, main, wait_for
+from xharness import ASSET_NAMES, WINDOW_SIZE, WindowTest, banner_shown, main, wait_for, wait_for_shot
+
+# Not a colour of the game's: a shot without it has been drawn by the game.
+MARK = (255, 0, 255)
 
 
 class WindowAndExit(WindowTest):
@@ -12,6 +15,12 @@ class WindowAndExit(WindowTest):
         shot = game.wait_drawn()
         self.assertEqual((shot.width, shot.height), WINDOW_SIZE)
 
+    def test_without_assets_the_window_is_all_the_clear_colour(self):
+        game = self.start_game(None)
+        game.paint(MARK)
+        shot = wait_for_shot(game.shot, lambda s: MARK not in s.colours(), 20.0, "a frame of the game")
+        self.assertEqual(shot.colours(), {(0, 0, 0)})
+
     def test_every_way_out_exits_with_status_zero(self):
         cases = [
             ("Escape in play", False, lambda game: game.key("Escape")),
@@ -20,12 +29,12 @@ class WindowAndExit(WindowTest):
             ("close button after a game over", True, lambda game: game.close_request()),
         ]
         for name, after_game_over, leave in cases:
-            with self.subTest(name), self.start_game(self.real_assets()) as game:
-                # Left at once, the game is still in its first frames; without
-                # input the bird drops onto the ground in about half a second.
-                game.wait_drawn()
+            with self.subTest(name), self.start_game(self.solid_assets()) as game:
+                # Left as soon as the window shows, the game handles it in its
+                # first frame, in play.
+                game.find_window()
                 if after_game_over:
-                    wait_for(lambda: frozen(game), 15.0, "the game to end")
+                    wait_for(lambda: banner_shown(game.shot()), 15.0, "the game to end")
                 leave(game)
                 self.assertExitsWith(game, 0)
 

@@ -13,6 +13,7 @@ images whose every pixel on screen tells which sprite it belongs to.
 
 Needs Xvfb on PATH and python3-xlib.
 """
+import math
 import os
 import select
 import shutil
@@ -162,6 +163,10 @@ class Shot:
             total += (r & g & b).bit_count()
         return total
 
+    def colours(self):
+        """The set of every colour in the shot."""
+        return set(zip(self.rgb[0::3], self.rgb[1::3], self.rgb[2::3]))
+
     def __eq__(self, other):
         return (isinstance(other, Shot) and (self.width, self.height, self.rgb)
                 == (other.width, other.height, other.rgb))
@@ -217,8 +222,13 @@ class _PixelLayout:
         self.pixel_bytes = form.bits_per_pixel // 8
         self.pad_bits = form.scanline_pad
         order = connection.display.info.image_byte_order
+        self.masks = (visual.red_mask, visual.green_mask, visual.blue_mask)
         self.offsets = [_channel_byte(m, self.pixel_bytes, order)
                         for m in (visual.red_mask, visual.green_mask, visual.blue_mask)]
+
+    def pixel_value(self, rgb):
+        """The pixel value of an 8-bit RGB colour in this layout."""
+        return sum(c << ((m & -m).bit_length() - 1) for c, m in zip(rgb, self.masks))
 
     def to_shot(self, width, height, data):
         row_bytes = width * self.pixel_bytes
@@ -361,6 +371,17 @@ class GameRun:
                 raise
             raise self._exited() from None
         return self._layout.to_shot(width, height, image.data)
+
+    def paint(self, rgb):
+        """Fills the window with a colour of the harness's own. The game's
+        next frame paints over all of it, so a shot without that colour is
+        the game's drawing, whatever it shows."""
+        window = self.window
+        width, height = self.size()
+        gc = window.create_gc(foreground=self._layout.pixel_value(rgb))
+        window.fill_rectangle(gc, 0, 0, width, height)
+        gc.free()
+        self.x.sync()
 
     def wait_drawn(self, timeout=20.0):
         """Waits for the first painted frame (the window starts black) and
@@ -580,22 +601,76 @@ REAL_ASSETS = os.path.join(SOURCE_DIR, "assets")
 # The solid scene's colours: nothing else on screen has them, and no text
 # pixel (white blended with blue) comes near them.
 SKY = (40, 90, 200)
-GROUND = ((150, 100, 40), (110, 70, 30))  # stripes, so a scrolling ground shows
 BIRD = ((230, 30, 30), (250, 140, 0))  # wings up, wings down
 TOP_PIPE = (0, 200, 0)
 BOTTOM_PIPE = (0, 120, 60)
+
+
+# The solid ground counts the frames: each column of its image has a colour
+# of its own (blue 170, which nothing else has). The ground scrolls 3 window
+# pixels a frame, 2 image columns at the scale of 1.5, and its tiles are 600
+# pixels wide, so the window's left edge shows image column 2n mod 400 in
+# the n-th frame of a game. A game's first frame is its first step: n = 1.
+def ground_colour(column):
+    return (column & 0xFF, 60 + (column >> 8) * 100, 170)
+
+
+GROUND_WIDTH = 400
+GROUND = frozenset(ground_colour(c) for c in range(GROUND_WIDTH))
+_GROUND_COLUMNS = {ground_colour(c): c for c in range(GROUND_WIDTH)}
+FRAMES_PER_GROUND_TURN = 200
+GROUND_PROBE_Y = 700  # clear of the score and the banner
 
 # The images' sizes: those of the game's own art, so the play geometry
 # (a 51x36 bird, 78-pixel-wide pipes) is the real one.
 SOLID_IMAGES = {
     "bg.png": (400, 680, SKY),
-    "ground.png": (400, 128, GROUND),
+    "ground.png": (GROUND_WIDTH, 128, [ground_colour(c) for c in range(GROUND_WIDTH)]),
     "bird1.png": (34, 24, BIRD[0]),
     "bird2.png": (34, 24, BIRD[1]),
     "pipedown.png": (52, 320, TOP_PIPE),
     "pipe.png": (52, 320, BOTTOM_PIPE),
 }
-GROUND_STRIPE = 10  # image pixels per stripe
+
+
+def frame_number(shot):
+    """n mod 200 for a shot of the n-th frame of a game on the solid
+    ground, or None where the window's left edge shows no ground column
+    that a frame can show."""
+    column = _GROUND_COLUMNS.get(shot.pixel(0, GROUND_PROBE_Y))
+    if column is None or column % 2:
+        return None
+    return column // 2
+
+
+def _single(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def fall(frames, y=300.0, velocity=0.0):
+    """The bird's y after this many frames of the game's own arithmetic
+    (single precision): 0.45 of gravity a frame, falls capped at 10."""
+    gravity = _single(0.45)
+    y, velocity = _single(y), _single(velocity)
+    for _ in range(frames):
+        velocity = min(_single(velocity + gravity), 10.0)
+        y = _single(y + velocity)
+    return y
+
+
+def flight(frame, flap_frame=None):
+    """The bird's y in the given frame of a game that started at rest at
+    (100, 300), flapping (velocity -8) in flap_frame and nowhere else."""
+    if flap_frame is None or frame < flap_frame:
+        return fall(frame)
+    return fall(frame - flap_frame + 1, fall(flap_frame - 1), -8.0)
+
+
+def top_row(y):
+    """The first row drawn of an edge at y: a row is drawn when its
+    centre lies below the edge."""
+    return math.floor(y + 0.5)
+
 
 # Where the banner is drawn; the solid scene has no white to mistake for it.
 BANNER_BOX = (125, 300, 520, 400)
@@ -620,9 +695,8 @@ def make_solid_assets(folder):
     """Writes the six solid images into folder and returns the eight asset
     files: those six, and the repository's font and sound."""
     for name, (width, height, colour) in SOLID_IMAGES.items():
-        stripes = colour if isinstance(colour[0], tuple) else (colour,)
-        row = b"".join(bytes(stripes[x // GROUND_STRIPE % len(stripes)]) for x in range(width))
-        write_png(os.path.join(folder, name), width, height, row * height)
+        columns = colour if isinstance(colour, list) else [colour] * width
+        write_png(os.path.join(folder, name), width, height, b"".join(map(bytes, columns)) * height)
     files = asset_files(folder, SOLID_IMAGES)
     files.update(asset_files(REAL_ASSETS, ("font.ttf", "jump.wav")))
     return files
@@ -648,15 +722,18 @@ def wait_for_shot(take, predicate, timeout, what):
     return wait_for(check, timeout, what)
 
 
+# Long enough for a few frames: a scene that stays the same that long has
+# stopped.
 FROZEN_GAP_SECONDS = 0.3
+BIRD_HEIGHT = 36  # the 24-pixel image at 1.5
+CRASH_FRAME = 35  # a bird left alone from its start reaches the ground in this frame
 
 
-def frozen(game):
-    """True once two screenshots apart in time match: in play the ground's
-    stripes scroll, after a game over nothing moves."""
-    first = game.shot()
-    time.sleep(FROZEN_GAP_SECONDS)
-    return first == game.shot()
+def grounded(shot):
+    """The solid bird has reached the ground line, part of it under the
+    ground: a shot of the game over."""
+    rows = bird_rows(shot)
+    return bool(rows) and rows[-1] == GROUND_LINE_Y - 1 and len(rows) < BIRD_HEIGHT
 
 
 def banner_shown(shot):
@@ -698,6 +775,37 @@ class WindowTest(unittest.TestCase):
             self.real_assets()  # the font and the sound come from there
             type(self)._solid = make_solid_assets(folder)
         return {n: p for n, p in type(self)._solid.items() if n not in without}
+
+    # A game started again ends on the ground 35 frames later, some 0.6 s:
+    # screenshots too slow to catch it in play press again, once the press
+    # must long have been handled (a second press into the new game would
+    # flap).
+    RESTART_TRIES = 3
+    RESTART_LOOK_SECONDS = 5.0
+
+    def assertRestarts(self, game, press, over):
+        """Calls press() in the game over that the shot over shows, on the
+        solid scene, and checks a shot of the new game: the bird back at
+        its start and fallen from rest exactly as far as the frames since
+        the press give. Returns that shot."""
+        ended_in = frame_number(over)
+        self.assertIsNotNone(ended_in, "no frame number in the shot of the game over")
+        for _ in range(self.RESTART_TRIES):
+            press()
+            deadline = time.monotonic() + self.RESTART_LOOK_SECONDS
+            while time.monotonic() < deadline:
+                shot = game.shot()
+                frame = frame_number(shot)
+                if frame is None or frame in (ended_in, CRASH_FRAME):
+                    continue  # a game over, still or again
+                self.save(shot, "restarted")
+                self.assertLess(frame, CRASH_FRAME, "a new game runs longer than a fall")
+                self.assertFalse(banner_shown(shot), "the banner stays")
+                rows = bird_rows(shot)
+                self.assertTrue(rows, "no bird after the restart")
+                self.assertEqual(rows[0], top_row(flight(frame)), f"the bird's top in frame {frame}")
+                return shot
+        self.fail(f"{self.RESTART_TRIES} presses in the game over never showed a new game")
 
     def assertExitsWith(self, game, status=0, timeout=20.0):
         code = game.wait_exit(timeout)
