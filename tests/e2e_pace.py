@@ -14,9 +14,9 @@ FLAP_BELOW = 300
 # of each frame and does not make up for oversleeping); 120 would give 118.
 MOST_FRAMES_PER_SECOND = 64
 # A busy machine only slows the game down, and by how much is its own: the
-# end-to-end tests, two CPU hogs and the rest of a busy machine's work on
-# two cores gave 40 to 57 a second, once as few as 14. The lower bound only
-# tells a game that crawls.
+# end-to-end tests side by side with two CPU hogs on two cores of a busy
+# machine saw 13 to 58 a second. The lower bound only tells a game that
+# crawls.
 FEWEST_FRAMES_PER_SECOND = 5
 
 

@@ -166,10 +166,11 @@ class Play(WindowTest):
             self.assertTrue(any(near_white(p) for p in colours), "the pipe hides the score")
         with self.subTest("the bird in front of the pipe it hit"):
             left = first_pipe(over)[0]
-            rows = bird_rows(over)
-            self.assertEqual(len(rows), BIRD_HEIGHT, "the bird is not whole")
+            rows = bird_rows(over, BIRD_LEFT)  # whole there, as the flight ended
+            # The banner (white) lies over everything, the bird included.
             overlap = {over.pixel(x, y) for x in range(left, BIRD_RIGHT) for y in rows}
-            self.assertLessEqual(overlap, set(BIRD), "a pipe covers the bird")
+            self.assertTrue(overlap & set(BIRD), "a pipe covers the bird")
+            self.assertEqual({p for p in overlap if not near_white(p)} - set(BIRD), set(), "a pipe covers the bird")
             beside = {over.pixel(BIRD_RIGHT, y) for y in rows}
             self.assertTrue(beside & {TOP_PIPE, BOTTOM_PIPE}, "the bird does not overlap the pipe")
 

@@ -9,7 +9,8 @@ close request a window manager sends; an autopilot that flies the bird from
 what the screenshots show. Then the window tests' own set-up: the binary
 and the repository from the environment ctest gives (GULVANE_BINARY,
 GULVANE_SOURCE_DIR), one Xvfb per test module, and a scene of solid-colour
-images whose every pixel on screen tells which sprite it belongs to.
+images whose every pixel on screen tells which sprite it belongs to, on a
+ground whose scroll tells the frame, and with it where the bird must be.
 
 Needs Xvfb on PATH and python3-xlib.
 """
