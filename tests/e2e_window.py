@@ -1,21 +1,14 @@
 """The real binary's window, its ways out and its standard output."""
-import re
-
 from xharness import ASSET_NAMES, WINDOW_SIZE, WindowTest, frozen, main, wait_for
 
 
 class WindowAndExit(WindowTest):
     def test_window_has_its_title_and_size(self):
         game = self.start_game(self.real_assets())
-        window = str(game.window)
-        props = self.server.run("xprop", "-id", window, "WM_NAME", "_NET_WM_NAME").decode()
-        self.assertRegex(props, r'(?m)^WM_NAME\([A-Z0-9_]+\) = "Gulvane"$')
+        self.assertEqual(game.text_property("WM_NAME"), "Gulvane")
         # SFML sets the UTF-8 title only where a window manager made its atom.
-        if not re.search(r"(?m)^_NET_WM_NAME:\s+(not found|no such atom)", props):
-            self.assertRegex(props, r'(?m)^_NET_WM_NAME\([A-Z0-9_]+\) = "Gulvane"$')
-        info = self.server.run("xwininfo", "-id", window).decode()
-        size = tuple(int(re.search(rf"(?m)^\s*{k}: (\d+)$", info).group(1)) for k in ("Width", "Height"))
-        self.assertEqual(size, WINDOW_SIZE)
+        self.assertIn(game.text_property("_NET_WM_NAME"), (None, "Gulvane"))
+        self.assertEqual(game.size(), WINDOW_SIZE)
         shot = game.wait_drawn()
         self.assertEqual((shot.width, shot.height), WINDOW_SIZE)
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Draws Gulvane's pictures, builds its font and synthesizes its sound.
 
-    python3 tools/make_assets.py            writes them into assets/
-    python3 tools/make_assets.py --out DIR  writes them into DIR
+    python3 tools/make_assets.py            writes them into assets/, and
+                                            the desktop icon into data/icons/
+    python3 tools/make_assets.py --out DIR --icons DIR2
+                                            writes them into DIR and DIR2
 
 Nothing here reads the clock or draws random numbers, so a second run gives
-the same bytes; tests/test_assets.py holds assets/ to that. The game
+the same pixels, glyphs and samples; tests/test_assets.py holds assets/ and
+data/icons/ to that. The game
 draws every picture at 1.5x with nearest-neighbour filtering, so each one is
 plain pixel art on one shared palette.
 """
@@ -311,45 +314,46 @@ UPPER_BEAK_ROWS = [(12, 26, 30), (13, 25, 32), (14, 25, 33), (15, 25, 33)]
 LOWER_BEAK_ROWS = [(16, 25, 32), (17, 25, 30), (18, 26, 28)]
 
 
-def in_ellipse(x, y, cx, cy, rx, ry, skew=0.0):
-    dx, dy = x + 0.5 - cx, y + 0.5 - cy
+def in_ellipse(px, py, cx, cy, rx, ry, skew=0.0):
+    """Whether the point (px, py) lies in the ellipse; a pixel is judged by
+    its centre."""
+    dx, dy = px - cx, py - cy
     return (dx / rx) ** 2 + ((dy - skew * dx) / ry) ** 2 <= 1.0
 
 
-def bird_layers(frame):
+def in_rows(rows, px, py):
+    return any(int(py) == r and a <= int(px) <= b for r, a, b in rows)
+
+
+def bird_part(frame, px, py):
+    """Which part of the bird covers the point (px, py) of its 34x24 grid."""
     # The wing is raised on frame 0 and swept down on frame 1.
     wing_cy, wing_skew = (11.5, 0.6) if frame == 0 else (15.0, -0.45)
-    layers = []
-    for y in range(BIRD_H):
-        row = []
-        for x in range(BIRD_W):
-            part = AIR
-            if in_ellipse(x, y, 15.5, 12.8, 14.5, 10.4) or (x, y) in CREST:
-                part = BODY
-            if in_ellipse(x, y, 9.0, wing_cy, 7.5, 4.0, wing_skew):
-                part = WING_PART
-            if in_ellipse(x, y, 22.5, 9.0, 5.0, 5.0):
-                part = EYE_PART
-            if any(y == r and a <= x <= b for r, a, b in LOWER_BEAK_ROWS):
-                part = LOWER_BEAK
-            if any(y == r and a <= x <= b for r, a, b in UPPER_BEAK_ROWS):
-                part = UPPER_BEAK
-            row.append(part)
-        layers.append(row)
-    return layers
+    part = AIR
+    if in_ellipse(px, py, 15.5, 12.8, 14.5, 10.4) or (int(px), int(py)) in CREST:
+        part = BODY
+    if in_ellipse(px, py, 9.0, wing_cy, 7.5, 4.0, wing_skew):
+        part = WING_PART
+    if in_ellipse(px, py, 22.5, 9.0, 5.0, 5.0):
+        part = EYE_PART
+    if in_rows(LOWER_BEAK_ROWS, px, py):
+        part = LOWER_BEAK
+    if in_rows(UPPER_BEAK_ROWS, px, py):
+        part = UPPER_BEAK
+    return part
 
 
-def bird_colour(part, x, y):
+def bird_colour(part, px, py):
     if part == BODY:
-        if in_ellipse(x, y, 21.0, 22.0, 10.0, 6.5):
+        if in_ellipse(px, py, 21.0, 22.0, 10.0, 6.5):
             return BIRD_BELLY
-        if y >= 20:
+        if py >= 20:
             return BIRD_SHADE
-        if in_ellipse(x, y, 12.0, 5.0, 7.0, 3.0):
+        if in_ellipse(px, py, 12.0, 5.0, 7.0, 3.0):
             return BIRD_LIGHT
         return BIRD
     if part == WING_PART:
-        return WING_SHADE if y >= 15 or (y >= 12 and x < 6) else WING
+        return WING_SHADE if py >= 15 or (py >= 12 and px < 6) else WING
     if part == EYE_PART:
         return EYE
     if part == UPPER_BEAK:
@@ -357,21 +361,95 @@ def bird_colour(part, x, y):
     return BEAK_SHADE
 
 
-def draw_bird(frame):
-    layers = bird_layers(frame)
-    img = Image(BIRD_W, BIRD_H)
-    for y in range(BIRD_H):
-        for x in range(BIRD_W):
+def draw_bird(frame, w=BIRD_W, h=BIRD_H, left=0.0, top=0.0, step=1.0):
+    """The bird on a w x h grid whose pixel (x, y) shows the point
+    (left + (x + 0.5) * step, top + (y + 0.5) * step) of the sprite's own
+    grid; the defaults give the sprite itself. Outlines are found on the new
+    grid, so a small bird keeps lines one pixel wide."""
+    points = [[(left + (x + 0.5) * step, top + (y + 0.5) * step) for x in range(w)] for y in range(h)]
+    layers = [[bird_part(frame, px, py) for px, py in row] for row in points]
+    img = Image(w, h)
+    for y in range(h):
+        for x in range(w):
             part = layers[y][x]
             if part == AIR:
                 continue
-            around = [layers[ny][nx] if 0 <= nx < BIRD_W and 0 <= ny < BIRD_H
-                      else AIR
+            around = [layers[ny][nx] if 0 <= nx < w and 0 <= ny < h else AIR
                       for nx, ny in ((x - 1, y), (x + 1, y), (x, y - 1), (x, y + 1))]
-            c = INK if min(around) < part else bird_colour(part, x, y)
+            c = INK if min(around) < part else bird_colour(part, *points[y][x])
             img.put(x, y, c)
-    img.rect(24, 7, 26, 11, INK)  # the pupil looks ahead, where the pipes come from
-    img.put(24, 7, EYE)  # with a glint
+    for y in range(h):
+        for x in range(w):
+            px, py = points[y][x]
+            if 24 <= px < 26 and 7 <= py < 11:  # the pupil looks ahead, where the pipes come from
+                img.put(x, y, EYE if px < 25 and py < 8 else INK)  # with a glint
+    return img
+
+
+# --- icon -----------------------------------------------------------------
+
+ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
+# The bird's inked pixels within its 34x24 grid: columns 1..33, rows 0..22.
+BIRD_INK = (1, 0, 33, 23)
+
+
+def scaled(img, k):
+    out = Image(img.w * k, img.h * k)
+    for y in range(out.h):
+        for x in range(out.w):
+            out.px[y * out.w + x] = img.get(x // k, y // k)
+    return out
+
+
+def icon_bird(size):
+    """The flying bird, as wide as the icon leaves room for: the sprite
+    itself scaled by whole pixels where that still fills the icon, drawn
+    again on a finer or coarser grid where it does not."""
+    room = size - 2 * (size // 16)
+    left, top, ink_w, ink_h = BIRD_INK
+    k = room // ink_w
+    if k >= 2:
+        return scaled(draw_bird(0, ink_w, ink_h, left, top), k)
+    step = ink_w / room
+    return draw_bird(0, room, int(ink_h / step + 0.5), left, top, step)
+
+
+def in_rounded_square(size, inset, x, y):
+    """Whether pixel (x, y) lies inside the icon's rounded square shrunk by
+    inset pixels on every side."""
+    radius = size // 8 - inset
+    lo, hi = inset + radius, size - inset - radius
+    px, py = x + 0.5, y + 0.5
+    dx = max(lo - px, 0.0, px - hi)
+    dy = max(lo - py, 0.0, py - hi)
+    if px < inset or py < inset or px > size - inset or py > size - inset:
+        return False
+    return dx * dx + dy * dy <= radius * radius
+
+
+def draw_icon(size):
+    """The bird on a tile of the backdrop's sky, lighter towards the bottom
+    as the game's own sky is, in a rounded square with the sprites' outline."""
+    img = Image(size, size)
+    border = max(1, size // 64)
+    for y in range(size):
+        band = y * len(SKY) // size
+        for x in range(size):
+            if not in_rounded_square(size, 0, x, y):
+                continue
+            if not in_rounded_square(size, border, x, y):
+                img.put(x, y, INK)
+                continue
+            # The same checkered row above each band edge as in the backdrop.
+            edge = (y + 1) * len(SKY) // size != band
+            img.put(x, y, SKY[band + 1] if edge and size >= 32 and (x + y) % 2 else SKY[band])
+    bird = icon_bird(size)
+    x0, y0 = (size - bird.w) // 2, (size - bird.h) // 2
+    for y in range(bird.h):
+        for x in range(bird.w):
+            c = bird.get(x, y)
+            if c[3]:
+                img.put(x0 + x, y0 + y, c)
     return img
 
 
@@ -524,7 +602,7 @@ def make_jump():
 # --------------------------------------------------------------------------
 
 def build():
-    """Every asset as {file name: bytes}."""
+    """Every asset of the game as {file name: bytes}."""
     return {
         "bg.png": png_bytes(draw_bg()),
         "ground.png": png_bytes(draw_ground()),
@@ -537,16 +615,28 @@ def build():
     }
 
 
+def build_icons():
+    """The game's icon at each size as {file name: bytes}."""
+    return {"gulvane-%d.png" % size: png_bytes(draw_icon(size)) for size in ICON_SIZES}
+
+
+def write_all(folder, files):
+    os.makedirs(folder, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+        print("wrote %s (%d bytes)" % (os.path.join(folder, name), len(data)))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--out", default=os.path.join(REPO, "assets"),
-                        help="folder to write into (default: assets/)")
+                        help="folder for the game's assets (default: assets/)")
+    parser.add_argument("--icons", default=os.path.join(REPO, "data", "icons"),
+                        help="folder for the installed icon's sizes (default: data/icons/)")
     args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    for name, data in build().items():
-        with open(os.path.join(args.out, name), "wb") as f:
-            f.write(data)
-        print("wrote %s (%d bytes)" % (os.path.join(args.out, name), len(data)))
+    write_all(args.out, build())
+    write_all(args.icons, build_icons())
 
 
 if __name__ == "__main__":

@@ -3,9 +3,9 @@
 
     python3 tools/screenshot.py [--binary build/default/gulvane] [--out docs/screenshot.png]
 
-The autopilot of tools/xshot.py flies the bird through the pipes, and the
-picture is taken once a point is on the board and the bird is between two
-pipes. To tell the bird and the pipes from the scenery the game is first
+The autopilot of the window tests' harness, tests/xharness.py, flies the
+bird through the pipes, and the picture is taken once a point is on the
+board and the bird is between two pipes. To tell the bird and the pipes from the scenery the game is first
 run with only the background and the ground, which gives the bare scene.
 """
 import argparse
@@ -13,9 +13,12 @@ import os
 import sys
 import time
 
-import xshot
+from pngfile import encode_png
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(REPO, "tests"))
+import xharness  # noqa: E402  (found through the path set just above)
+
 ASSETS = os.path.join(REPO, "assets")
 WHITE = (255, 255, 255)  # the texts; the art's lightest cloud is off-white
 BANNER_BOX = (160, 300, 520, 400)  # right of the bird, whose eye is white
@@ -32,20 +35,20 @@ def white_pixels(shot, box):
 
 def bare_scene(server, binary):
     """The background and the ground as the game draws them, nothing else."""
-    with xshot.GameRun(server, binary, xshot.asset_files(ASSETS, ("bg.png", "ground.png"))) as game:
+    with xharness.GameRun(server, binary, xharness.asset_files(ASSETS, ("bg.png", "ground.png"))) as game:
         return game.wait_drawn()
 
 
 def fly(server, binary):
     bare = bare_scene(server, binary)
-    with xshot.GameRun(server, binary, xshot.asset_files(ASSETS)) as game:
+    with xharness.GameRun(server, binary, xharness.asset_files(ASSETS)) as game:
         start = game.wait_drawn()
-        zero = white_pixels(start, xshot.SCORE_BOX)
+        zero = white_pixels(start, xharness.SCORE_BOX)
 
         def ended(shot):
-            return shot.count_bright(BANNER_BOX, 255) >= xshot.BANNER_MIN_PIXELS
+            return shot.count_bright(BANNER_BOX, 255) >= xharness.BANNER_MIN_PIXELS
 
-        pilot = xshot.Autopilot(game, lambda shot, x, y: shot.pixel(x, y) == bare.pixel(x, y),
+        pilot = xharness.Autopilot(game, lambda shot, x, y: shot.pixel(x, y) == bare.pixel(x, y),
                                 ended=ended)
         fallback = start
         deadline = time.monotonic() + FLIGHT_SECONDS
@@ -53,9 +56,9 @@ def fly(server, binary):
             scene = pilot.step()
             if ended(scene.shot):
                 game.key("space")  # start again
-                pilot = xshot.Autopilot(game, pilot.is_scenery, ended=ended)
+                pilot = xharness.Autopilot(game, pilot.is_scenery, ended=ended)
                 continue
-            if white_pixels(scene.shot, xshot.SCORE_BOX) == zero or scene.bird() is None:
+            if white_pixels(scene.shot, xharness.SCORE_BOX) == zero or scene.bird() is None:
                 continue
             fallback = scene.shot
             pipe = scene.next_pipe()
@@ -69,14 +72,15 @@ def main():
     parser.add_argument("--binary", default=os.path.join(REPO, "build", "default", "gulvane"))
     parser.add_argument("--out", default=os.path.join(REPO, "docs", "screenshot.png"))
     args = parser.parse_args()
-    for name in xshot.ASSET_NAMES:
+    for name in xharness.ASSET_NAMES:
         if not os.path.isfile(os.path.join(ASSETS, name)):
             sys.exit(f"screenshot: {ASSETS} lacks {name}; tools/make_assets.py makes it")
 
-    with xshot.XServer() as server:
+    with xharness.XServer() as server:
         shot, composed = fly(server, args.binary)
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    shot.save_png(args.out)
+    with open(args.out, "wb") as out:
+        out.write(encode_png(shot.width, shot.height, shot.rgb, 3))
     note = "" if composed else " (the bird never got between two pipes with a point; best found)"
     print(f"screenshot: wrote {args.out}{note}")
 
