@@ -1,19 +1,33 @@
-# Gulvane from a fresh machine. Both commands prepare the build root on first
+# Gulvane from a fresh machine. The commands prepare the build root on first
 # use (tools/devroot), then build inside it; nothing else needs installing.
-#   make play    build and start the game on this desktop
-#   make test    build and run every test (window tests on their own Xvfb)
+#   make play       build and start the game on this desktop
+#   make test       build and run every test (window tests on their own Xvfb),
+#                   then the host-side checks of the set-up and of make install
+#   make install    the game for this user: a gulvane command, a menu entry
+#   make uninstall  remove what make install placed
 DEVROOT := tools/devroot
 
-.PHONY: play test build root-path assets screenshot
+.PHONY: play test test-host build install uninstall root-path assets screenshot
 
 play: build
 	$(DEVROOT) run-display ./build/default/gulvane
 
 test:
 	$(DEVROOT) run tools/run-tests
+	tests/host/test-devroot
+
+# The host-side checks alone.
+test-host:
+	tests/host/test-devroot
 
 build:
 	$(DEVROOT) run sh -c 'cmake --preset default >/dev/null && cmake --build --preset default --target gulvane'
+
+install:
+	tools/user-install install
+
+uninstall:
+	tools/user-install uninstall
 
 # Where the cached root lives (made first if missing).
 root-path:
