@@ -24,6 +24,7 @@ public:
     Game& operator=(const Game&) = delete;
     Game(Game&&) = delete;
     Game& operator=(Game&&) = delete;
+    ~Game() = default;
 
     // Loop.cpp: the frame loop; returns once the window has closed.
     void run();
