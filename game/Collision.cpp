@@ -2,6 +2,8 @@
 // judged on the sprites' bounds; changes nothing.
 #include "Game.hpp"
 
+#include <algorithm>
+
 bool Game::checkCollision() const
 {
     const sf::FloatRect birdBounds = bird->getGlobalBounds();
@@ -11,11 +13,9 @@ bool Game::checkCollision() const
     if (birdBounds.position.y + birdBounds.size.y >= groundLineY)
         return true;
     // ...whereas a pipe must overlap: a shared edge or corner is no contact.
-    for (const auto& pipe : topPipes)
-        if (birdBounds.findIntersection(pipe.getGlobalBounds()))
-            return true;
-    for (const auto& pipe : bottomPipes)
-        if (birdBounds.findIntersection(pipe.getGlobalBounds()))
-            return true;
-    return false;
+    const auto overlaps = [&](const sf::Sprite& pipe) {
+        return birdBounds.findIntersection(pipe.getGlobalBounds()).has_value();
+    };
+    return std::any_of(topPipes.begin(), topPipes.end(), overlaps) ||
+           std::any_of(bottomPipes.begin(), bottomPipes.end(), overlaps);
 }

@@ -35,6 +35,7 @@ public:
     Game& operator=(const Game&) = delete;
     Game(Game&&) = delete;
     Game& operator=(Game&&) = delete;
+    ~Game() = default;
 
     // Loop.cpp: the frame loop, which returns once the window has closed,
     // and what each window event means to it.

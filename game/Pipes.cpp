@@ -2,6 +2,7 @@
 // with a new opening. Only resetPipes makes or drops pipe sprites.
 #include "Game.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -60,8 +61,7 @@ void Game::updatePipes()
         // Read now, so a pair recycled earlier in this pass already counts.
         float rightmost = 0.f;
         for (const auto& pipe : topPipes)
-            if (pipe.getPosition().x > rightmost)
-                rightmost = pipe.getPosition().x;
+            rightmost = std::max(rightmost, pipe.getPosition().x);
         placePair(topPipes[i], bottomPipes[i], rightmost + pipeSpacing, randomGapCentre());
     }
 }

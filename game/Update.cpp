@@ -3,6 +3,7 @@
 // score reads the pipes after they moved, and contact is judged last.
 #include "Game.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -24,8 +25,7 @@ void Game::update()
         return;
 
     velocity += gravityPerFrame;
-    if (velocity > maxFallSpeed)
-        velocity = maxFallSpeed;
+    velocity = std::min(velocity, maxFallSpeed);
     bird->move({0.f, velocity});
 
     if (wingClock.getElapsedTime().asSeconds() > wingBeatSeconds) {
