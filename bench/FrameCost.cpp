@@ -20,7 +20,7 @@
 #include "GameAccess.hpp"
 #include "Pilot.hpp"
 
-#include <time.h>
+#include <ctime>
 #include <unistd.h>
 
 #include <algorithm>
@@ -318,6 +318,7 @@ int main(int argc, char** argv)
     for (std::size_t m = 0; m < modes.size(); ++m) {
         auto column = [&](double Row::* field) {
             std::vector<double> v;
+            v.reserve(results.size());
             for (const auto& round : results)
                 v.push_back(round[m].*field);
             return median(v);
@@ -334,8 +335,9 @@ int main(int argc, char** argv)
     // main thread's share leaves out llvmpipe's rendering, the noisiest part.
     std::printf("\nRatios of CPU per frame      of the medians   median of per-round ratios (min-max)\n");
     for (auto [field, what] : {std::pair{&Row::cpuMs, "process"}, std::pair{&Row::mainMs, "main thread"}}) {
-        for (std::size_t m : {std::size_t{2}, std::size_t{3}}) {
+        for (const std::size_t m : {std::size_t{2}, std::size_t{3}}) {
             std::vector<double> ratios;
+            ratios.reserve(results.size());
             for (const auto& round : results)
                 ratios.push_back(round[m].*field / round[1].*field);
             const double middle = median(ratios);

@@ -113,7 +113,7 @@ BENCHMARK(UpdatePipes);
 // the whole cost of a frame's check.
 void CheckCollision(benchmark::State& state)
 {
-    Game& g = inPlay();
+    const Game& g = inPlay();
     for (auto _ : state)
         benchmark::DoNotOptimize(GameAccess::checkCollision(g));
     if (GameAccess::checkCollision(g))

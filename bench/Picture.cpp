@@ -21,11 +21,16 @@ int main()
 
     // The game's opening scene, as its constructor lays it out.
     constexpr sf::Vector2f scale{1.5f, 1.5f};
-    sf::Texture backgroundTexture, groundTexture, birdTexture, topPipeTexture, bottomPipeTexture;
+    sf::Texture backgroundTexture;
+    sf::Texture groundTexture;
+    sf::Texture birdTexture;
+    sf::Texture topPipeTexture;
+    sf::Texture bottomPipeTexture;
     sf::Font font;
-    bool loaded = backgroundTexture.loadFromFile("assets/bg.png") && groundTexture.loadFromFile("assets/ground.png") &&
-                  birdTexture.loadFromFile("assets/bird1.png") && topPipeTexture.loadFromFile("assets/pipedown.png") &&
-                  bottomPipeTexture.loadFromFile("assets/pipe.png") && font.openFromFile("assets/font.ttf");
+    const bool loaded =
+        backgroundTexture.loadFromFile("assets/bg.png") && groundTexture.loadFromFile("assets/ground.png") &&
+        birdTexture.loadFromFile("assets/bird1.png") && topPipeTexture.loadFromFile("assets/pipedown.png") &&
+        bottomPipeTexture.loadFromFile("assets/pipe.png") && font.openFromFile("assets/font.ttf");
     if (!loaded) {
         std::fputs("picture: run it from the folder that holds the game's assets/\n", stderr);
         return 1;
@@ -34,7 +39,8 @@ int main()
     sf::Sprite background(backgroundTexture);
     background.setScale(scale);
     background.setPosition({0.f, -250.f});
-    sf::Sprite groundA(groundTexture), groundB(groundTexture);
+    sf::Sprite groundA(groundTexture);
+    sf::Sprite groundB(groundTexture);
     groundA.setScale(scale);
     groundB.setScale(scale);
     groundA.setPosition({0.f, 578.f});
@@ -42,7 +48,8 @@ int main()
     sf::Sprite bird(birdTexture);
     bird.setScale(scale);
     bird.setPosition({100.f, 300.f});
-    std::vector<sf::Sprite> topPipes, bottomPipes;
+    std::vector<sf::Sprite> topPipes;
+    std::vector<sf::Sprite> bottomPipes;
     for (int i = 0; i < 4; ++i) {
         // The openings are centred at mid-range; the pairs start off screen.
         const float x = 650.f + 300.f * static_cast<float>(i);
@@ -60,7 +67,7 @@ int main()
     while (window.isOpen()) {
         while (const std::optional event = window.pollEvent()) {
             const auto* key = event->getIf<sf::Event::KeyPressed>();
-            if (event->is<sf::Event::Closed>() || (key && key->scancode == sf::Keyboard::Scancode::Escape))
+            if (event->is<sf::Event::Closed>() || ((key != nullptr) && key->scancode == sf::Keyboard::Scancode::Escape))
                 window.close();
         }
         window.clear(sf::Color::Black);

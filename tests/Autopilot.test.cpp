@@ -61,7 +61,7 @@ TEST(Autopilot, PassesAHundredPipesAndEveryPassScoresOnce)
             GameAccess::update(g);
             for (std::size_t i = 0; i < 4; ++i) {
                 const float x = GameAccess::topPipes(g)[i].getPosition().x;
-                passed += before[i] > birdX && x < birdX;
+                passed += static_cast<int>(before[i] > birdX && x < birdX);
                 if (c.hardestCourse && x > before[i])
                     alternateExtremes(g, i, high);
             }

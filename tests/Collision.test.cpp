@@ -41,10 +41,10 @@ TEST(Collision, CeilingAndGroundCountOnContactPipesOnlyOnOverlap)
     const float birdRight = 100.f + bird.x;
     constexpr float y = 300.f; // the bird's top in the pipe rows
     struct Case {
-        const char* name;
-        float birdTop;
+        const char* name{};
+        float birdTop{};
         std::optional<Obstacle> pipe;
-        bool contact;
+        bool contact{};
     };
     const Case cases[] = {
         {"top exactly 0", 0.f, std::nullopt, true},
@@ -91,7 +91,7 @@ TEST(Collision, AZeroSizePipeNeverCollides)
     Scene scene({"font.ttf", "pipedown.png", "pipe.png"});
     Game& g = scene.game;
     for (const auto& [name, place] : {std::pair{"inside the bird", inside}, std::pair{"on its left edge", onTheEdge}}) {
-        for (Row row : {Row::upper, Row::lower}) {
+        for (const Row row : {Row::upper, Row::lower}) {
             SCOPED_TRACE(std::string(row == Row::upper ? "upper pipe " : "lower pipe ") + name);
             clearTheWay(g);
             GameAccess::bird(g)->setPosition({100.f, 300.f});

@@ -164,7 +164,7 @@ TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
         void (*make)(const fs::path&);
     };
     const Kind kinds[] = {
-        {"empty file", [](const fs::path& path) { std::ofstream out(path, std::ios::binary); }},
+        {"empty file", [](const fs::path& path) { const std::ofstream out(path, std::ios::binary); }},
         {"random bytes",
          [](const fs::path& path) {
              std::mt19937 bytes(20240611);

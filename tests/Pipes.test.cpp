@@ -29,7 +29,7 @@ TEST(PipeLayout, PairsStandAtTheirPlacesWithOpeningsFromRand)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
-    for (unsigned seed : {1u, 7u, 2024u, 987654321u}) {
+    for (const unsigned seed : {1u, 7u, 2024u, 987654321u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::srand(seed);
         GameAccess::resetPipes(g);

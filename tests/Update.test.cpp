@@ -81,7 +81,7 @@ TEST(Ground, ATileWrapsWhenItsRightEdgeReachesZero)
 {
     const float w = screenSize(fixtureImage("ground.png")).x; // 601.5
     struct Case {
-        const char* name;
+        const char* name{};
         sf::Vector2f a, b;           // before the call
         sf::Vector2f aAfter, bAfter; // after it
     };
@@ -195,7 +195,7 @@ TEST(Scoring, AtMostOnePointPerCall)
     keepAlive(g);
     parkOtherPairs(g);
     // Two upper pipes in the window at once (the layout never does this).
-    for (std::size_t i : {0u, 2u})
+    for (const std::size_t i : {0u, 2u})
         placePair(g, i, 101.f, centreOf(g, i));
     GameAccess::update(g);
     EXPECT_EQ(GameAccess::score(g), 1);
