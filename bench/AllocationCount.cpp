@@ -14,11 +14,11 @@
 #include <new>
 
 extern "C" {
-void* _libc_malloc(std::size_t size);
-void* _libc_calloc(std::size_t count, std::size_t size);
-void* _libc_realloc(void* block, std::size_t size);
-void* _libc_memalign(std::size_t alignment, std::size_t size);
-void _libc_free(void* block);
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* block, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* block);
 }
 
 namespace {
@@ -35,7 +35,7 @@ void count()
 {
     allCount.fetch_add(1, std::memory_order_relaxed);
     // pthread_self allocates nothing, so it is safe in here.
-    if (started.load(std::memory_order_relaxed) && (pthread_equal(pthread_self(), mainThread) != 0)) {
+    if (started.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), mainThread)) {
         mainCount.fetch_add(1, std::memory_order_relaxed);
         if (marking.load(std::memory_order_relaxed))
             markedCount.fetch_add(1, std::memory_order_relaxed);
@@ -69,42 +69,42 @@ extern "C" {
 void* malloc(std::size_t size)
 {
     count();
-    return _libc_malloc(size);
+    return __libc_malloc(size);
 }
 
 void* calloc(std::size_t n, std::size_t size)
 {
     count();
-    return _libc_calloc(n, size);
+    return __libc_calloc(n, size);
 }
 
 void* realloc(void* block, std::size_t size)
 {
     count();
-    return _libc_realloc(block, size);
+    return __libc_realloc(block, size);
 }
 
 void free(void* block)
 {
-    _libc_free(block);
+    __libc_free(block);
 }
 
 void* memalign(std::size_t alignment, std::size_t size)
 {
     count();
-    return _libc_memalign(alignment, size);
+    return __libc_memalign(alignment, size);
 }
 
 void* aligned_alloc(std::size_t alignment, std::size_t size)
 {
     count();
-    return _libc_memalign(alignment, size);
+    return __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** result, std::size_t alignment, std::size_t size)
 {
     count();
-    void* block = _libc_memalign(alignment, size);
+    void* block = __libc_memalign(alignment, size);
     if (block == nullptr)
         return ENOMEM;
     *result = block;
@@ -117,7 +117,7 @@ int posix_memalign(void** result, std::size_t alignment, std::size_t size)
 void* operator new(std::size_t size)
 {
     newCount.fetch_add(1, std::memory_order_relaxed);
-    if (const void* block = std::malloc(size == 0 ? 1 : size))
+    if (void* block = std::malloc(size == 0 ? 1 : size))
         return block;
     throw std::bad_alloc();
 }
@@ -127,7 +127,7 @@ void operator delete(void* block) noexcept
     std::free(block);
 }
 
-void operator delete(void* block, std::size_t /*unused*/) noexcept
+void operator delete(void* block, std::size_t) noexcept
 {
     std::free(block);
 }
