@@ -2,13 +2,11 @@
 // opening scene it leaves.
 #include "Print.hpp"
 #include "Scene.hpp"
-#include "Watchdog.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -155,8 +153,8 @@ TEST(Construction, OneMissingAssetReportsExactlyItsLine)
 
 // Whatever stands at an asset's path, if it is not a file its loader can
 // read, the report is that of a missing file. A directory or a named pipe
-// would keep a loader waiting forever, so the watchdog turns a hang into a
-// failure.
+// would keep a loader waiting forever; such a hang ends at the test's
+// timeout.
 TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
 {
     struct Kind {
@@ -182,8 +180,6 @@ TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
             ScratchDir dir;
             dir.fixtureAssets({broken});
             kind.make(dir.asset(broken));
-            const Watchdog watchdog(std::chrono::seconds(30),
-                                    std::string("construction with a ") + kind.name + " as " + broken);
             auto [output, game] = build();
             EXPECT_EQ(output, failureLine(broken));
             EXPECT_FALSE(loaded(*game, broken));

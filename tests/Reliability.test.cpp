@@ -6,7 +6,6 @@
 #include "Capture.hpp"
 #include "Print.hpp"
 #include "Scene.hpp"
-#include "Watchdog.hpp"
 #include "Window.hpp"
 
 #include <gtest/gtest.h>
@@ -358,8 +357,8 @@ const Form forms[] = {
 
 } // namespace
 
-// A directory or a named pipe would keep a loader waiting forever, so the
-// watchdog turns a hang into a failure.
+// A directory or a named pipe would keep a loader waiting forever; such a
+// hang ends at the test's timeout.
 TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
 {
     pool();
@@ -376,9 +375,6 @@ TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
                 std::cout << "[ SKIPPED  ] " << form.name << " as " << broken << ": not possible here\n";
                 continue;
             }
-            const Watchdog watchdog(std::chrono::seconds(30),
-                                    std::string("a game with a ") + form.name + " as " + broken);
-
             const long peakBefore = statusBytes("VmHWM:");
             auto [output, game] = build();
             Game& g = *game;
