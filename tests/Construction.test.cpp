@@ -20,24 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Whether the resource that the named asset fills holds anything.
-bool loaded(Game& game, std::string_view name)
-{
-    if (name == "font.ttf")
-        return !GameAccess::font(game).getInfo().family.empty();
-    if (name == "jump.wav")
-        return GameAccess::jumpBuffer(game).getSampleCount() > 0;
-    const std::pair<const char*, sf::Texture*> textures[] = {
-        {"bg.png", &GameAccess::backgroundTexture(game)},    {"ground.png", &GameAccess::groundTexture(game)},
-        {"bird1.png", &GameAccess::birdTexture1(game)},      {"bird2.png", &GameAccess::birdTexture2(game)},
-        {"pipedown.png", &GameAccess::topPipeTexture(game)}, {"pipe.png", &GameAccess::bottomPipeTexture(game)},
-    };
-    for (const auto& [textureName, texture] : textures)
-        if (name == textureName)
-            return texture->getSize() != sf::Vector2u{};
-    throw std::invalid_argument("no asset " + std::string(name));
-}
-
 void expectScale(const sf::Sprite& sprite)
 {
     EXPECT_EQ(sprite.getScale(), sf::Vector2f(1.5f, 1.5f));
