@@ -28,7 +28,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,12 +60,20 @@ double processCpuSeconds()
 // all others (the audio back end's mixer among them), from the scheduler's
 // per-thread accounts, which count in nanoseconds. Tells where a difference
 // between two modes lies.
-enum Group { mainGroup, llvmpipeGroup, otherGroup };
-using GroupSeconds = std::array<double, 3>;
+struct GroupSeconds {
+    double main = 0;
+    double llvmpipe = 0;
+    double other = 0;
+};
+
+GroupSeconds operator-(const GroupSeconds& a, const GroupSeconds& b)
+{
+    return {a.main - b.main, a.llvmpipe - b.llvmpipe, a.other - b.other};
+}
 
 GroupSeconds threadCpuSeconds()
 {
-    GroupSeconds seconds{};
+    GroupSeconds seconds;
     const std::string self = std::to_string(::getpid());
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
@@ -76,17 +83,20 @@ GroupSeconds threadCpuSeconds()
         std::string name;
         if (!(stat >> ns) || !std::getline(comm, name))
             continue; // the thread ended meanwhile
-        const Group group = task.path().filename() == self   ? mainGroup
-                            : name.rfind("llvmpipe", 0) == 0 ? llvmpipeGroup
-                                                             : otherGroup;
-        seconds[group] += ns * 1e-9;
+        const double taskSeconds = ns * 1e-9;
+        if (task.path().filename() == self)
+            seconds.main += taskSeconds;
+        else if (name.rfind("llvmpipe", 0) == 0)
+            seconds.llvmpipe += taskSeconds;
+        else
+            seconds.other += taskSeconds;
     }
     return seconds;
 }
 
 struct Sample {
     double cpuSeconds = 0;
-    GroupSeconds groupSeconds{};
+    GroupSeconds groupSeconds;
     double wallSeconds = 0;
     int frames = 0;
     allocations::Counts allocs;
@@ -94,7 +104,7 @@ struct Sample {
     [[nodiscard]] double cpuPerSecond() const { return cpuSeconds / wallSeconds; }
     [[nodiscard]] double cpuMsPerFrame() const { return cpuSeconds * 1e3 / frames; }
     [[nodiscard]] double perFrame(std::uint64_t n) const { return static_cast<double>(n) / frames; }
-    [[nodiscard]] double groupMsPerFrame(Group g) const { return groupSeconds[g] * 1e3 / frames; }
+    [[nodiscard]] double msPerFrame(double seconds) const { return seconds * 1e3 / frames; }
 };
 
 class Bench {
@@ -125,9 +135,7 @@ public:
         s.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
         s.cpuSeconds = processCpuSeconds() - cpuBefore;
         s.allocs = allocations::now() - allocsBefore;
-        const GroupSeconds groupsAfter = threadCpuSeconds();
-        for (std::size_t i = 0; i < s.groupSeconds.size(); ++i)
-            s.groupSeconds[i] = groupsAfter[i] - groupsBefore[i];
+        s.groupSeconds = threadCpuSeconds() - groupsBefore;
         return s;
     }
 
@@ -243,11 +251,12 @@ double median(std::vector<double> v)
     return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int argument(int argc, char** argv, const char* name, int fallback)
+// The number that follows name among the arguments (at least 1).
+int argument(const std::vector<std::string>& args, const std::string& name, int fallback)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return std::max(1, std::atoi(argv[i + 1]));
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == name)
+            return std::max(1, std::atoi(args[i + 1].c_str()));
     return fallback;
 }
 
@@ -262,9 +271,9 @@ Row row(const Sample& s)
     return {s.frames / s.wallSeconds,
             s.cpuPerSecond(),
             s.cpuMsPerFrame(),
-            s.groupMsPerFrame(mainGroup),
-            s.groupMsPerFrame(llvmpipeGroup),
-            s.groupMsPerFrame(otherGroup),
+            s.msPerFrame(s.groupSeconds.main),
+            s.msPerFrame(s.groupSeconds.llvmpipe),
+            s.msPerFrame(s.groupSeconds.other),
             s.perFrame(s.allocs.all),
             s.perFrame(s.allocs.mainThread),
             s.perFrame(s.allocs.cxxNew),
@@ -287,8 +296,10 @@ void printRow(const char* first, const char* mode, const Row& r)
 
 int main(int argc, char** argv)
 {
-    const int rounds = argument(argc, argv, "--rounds", 7);
-    const int frames = argument(argc, argv, "--frames", 240);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): main's array of arguments
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int rounds = argument(args, "--rounds", 7);
+    const int frames = argument(args, "--frames", 240);
 
     allocations::start();
     Bench bench;

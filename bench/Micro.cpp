@@ -68,6 +68,11 @@ Game& afterCrash()
     return g;
 }
 
+// Google Benchmark's loop, for (auto _ : state), runs the body once per
+// iteration and never reads its variable; the analyzer takes that for a dead
+// store in every benchmark below.
+// NOLINTBEGIN(clang-analyzer-deadcode.DeadStores)
+
 void Update(benchmark::State& state)
 {
     Game& g = inPlay();
@@ -148,6 +153,8 @@ void Frame(benchmark::State& state, Game& (*scene)())
 }
 BENCHMARK_CAPTURE(Frame, playing, inPlay)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Frame, gameOver, afterCrash)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// NOLINTEND(clang-analyzer-deadcode.DeadStores)
 
 } // namespace
 

@@ -2,13 +2,11 @@
 // opening scene it leaves.
 #include "Print.hpp"
 #include "Scene.hpp"
-#include "Watchdog.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -21,24 +19,6 @@ using namespace support;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whether the resource that the named asset fills holds anything.
-bool loaded(Game& game, std::string_view name)
-{
-    if (name == "font.ttf")
-        return !GameAccess::font(game).getInfo().family.empty();
-    if (name == "jump.wav")
-        return GameAccess::jumpBuffer(game).getSampleCount() > 0;
-    const std::pair<const char*, sf::Texture*> textures[] = {
-        {"bg.png", &GameAccess::backgroundTexture(game)},    {"ground.png", &GameAccess::groundTexture(game)},
-        {"bird1.png", &GameAccess::birdTexture1(game)},      {"bird2.png", &GameAccess::birdTexture2(game)},
-        {"pipedown.png", &GameAccess::topPipeTexture(game)}, {"pipe.png", &GameAccess::bottomPipeTexture(game)},
-    };
-    for (const auto& [textureName, texture] : textures)
-        if (name == textureName)
-            return texture->getSize() != sf::Vector2u{};
-    throw std::invalid_argument("no asset " + std::string(name));
-}
 
 void expectScale(const sf::Sprite& sprite)
 {
@@ -155,8 +135,8 @@ TEST(Construction, OneMissingAssetReportsExactlyItsLine)
 
 // Whatever stands at an asset's path, if it is not a file its loader can
 // read, the report is that of a missing file. A directory or a named pipe
-// would keep a loader waiting forever, so the watchdog turns a hang into a
-// failure.
+// would keep a loader waiting forever; such a hang ends at the test's
+// timeout.
 TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
 {
     struct Kind {
@@ -182,8 +162,6 @@ TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
             ScratchDir dir;
             dir.fixtureAssets({broken});
             kind.make(dir.asset(broken));
-            const Watchdog watchdog(std::chrono::seconds(30),
-                                    std::string("construction with a ") + kind.name + " as " + broken);
             auto [output, game] = build();
             EXPECT_EQ(output, failureLine(broken));
             EXPECT_FALSE(loaded(*game, broken));

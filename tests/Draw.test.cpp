@@ -6,29 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 using namespace support;
 
 namespace {
-
-struct Area {
-    unsigned left, top, right, bottom; // right and bottom excluded
-};
-
-// Pixels of the area that are (nearly) white, as the texts are.
-int whitePixels(const sf::Image& image, Area area)
-{
-    constexpr std::uint8_t nearlyFull = 240;
-    int count = 0;
-    for (unsigned y = area.top; y < area.bottom; ++y)
-        for (unsigned x = area.left; x < area.right; ++x) {
-            const sf::Color c = image.getPixel({x, y});
-            if (c.r >= nearlyFull && c.g >= nearlyFull && c.b >= nearlyFull)
-                ++count;
-        }
-    return count;
-}
 
 // Pixels that differ between two frames of the window.
 int countDifferences(const sf::Image& a, const sf::Image& b)
@@ -45,10 +25,6 @@ sf::Color colourOf(const char* image)
 {
     return fixtureImage(image).colour;
 }
-
-// The score's place and the banner's, with room for their glyphs.
-constexpr Area scoreArea{280, 40, 400, 110};
-constexpr Area bannerArea{125, 300, 600, 420};
 
 } // namespace
 

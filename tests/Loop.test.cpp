@@ -2,13 +2,11 @@
 // real X events, each press decided from the state at that press.
 #include "Print.hpp"
 #include "Scene.hpp"
-#include "Watchdog.hpp"
 #include "Window.hpp"
 #include "XEvents.hpp"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -154,10 +152,9 @@ TEST(FrameLoop, EachPressIsDecidedFromTheStateAtThatPressAndACloseDropsTheRest)
         const float pipeBefore = GameAccess::topPipes(g)[0].getPosition().x;
 
         send(target, c.events);
-        {
-            const Watchdog watchdog(std::chrono::seconds(20), std::string("run with ") + c.name);
-            g.run();
-        }
+        // Every case ends in Escape or a close request; a loop that misses
+        // it hangs until the test's timeout.
+        g.run();
 
         EXPECT_FALSE(target.isOpen());
         EXPECT_EQ(GameAccess::gameOver(g), c.overAfter);

@@ -6,7 +6,6 @@
 #include "Capture.hpp"
 #include "Print.hpp"
 #include "Scene.hpp"
-#include "Watchdog.hpp"
 #include "Window.hpp"
 
 #include <gtest/gtest.h>
@@ -133,25 +132,6 @@ long statusBytes(std::string_view field)
     throw std::runtime_error("no " + std::string(field) + " in /proc/self/status");
 }
 
-// Whether the resource that the named asset fills holds anything. A failed
-// font is emptied, so it has no family name; the shipped font has one.
-bool holdsSomething(Game& game, std::string_view name)
-{
-    if (name == "font.ttf")
-        return !GameAccess::font(game).getInfo().family.empty();
-    if (name == "jump.wav")
-        return GameAccess::jumpBuffer(game).getSampleCount() > 0;
-    const std::pair<const char*, sf::Texture*> textures[] = {
-        {"bg.png", &GameAccess::backgroundTexture(game)},    {"ground.png", &GameAccess::groundTexture(game)},
-        {"bird1.png", &GameAccess::birdTexture1(game)},      {"bird2.png", &GameAccess::birdTexture2(game)},
-        {"pipedown.png", &GameAccess::topPipeTexture(game)}, {"pipe.png", &GameAccess::bottomPipeTexture(game)},
-    };
-    for (const auto& [textureName, texture] : textures)
-        if (name == textureName)
-            return texture->getSize() != sf::Vector2u{};
-    throw std::invalid_argument("no asset " + std::string(name));
-}
-
 void expectComplete(Game& g)
 {
     EXPECT_TRUE(GameAccess::background(g).has_value());
@@ -207,28 +187,6 @@ Frames playOn(Game& g, bool readBack)
     }
     EXPECT_FALSE(GameAccess::gameOver(g));
     return frames;
-}
-
-struct Area {
-    unsigned left, top, right, bottom; // right and bottom excluded
-};
-// The score's place and the banner's, with room for their glyphs.
-constexpr Area scoreArea{280, 40, 400, 110};
-constexpr Area bannerArea{125, 300, 600, 420};
-
-// Pixels of the area that are (nearly) white, as the texts are; nothing of
-// the fixture scene is.
-int whitePixels(const sf::Image& image, Area area)
-{
-    constexpr std::uint8_t nearlyFull = 240;
-    int count = 0;
-    for (unsigned y = area.top; y < area.bottom; ++y)
-        for (unsigned x = area.left; x < area.right; ++x) {
-            const sf::Color c = image.getPixel({x, y});
-            if (c.r >= nearlyFull && c.g >= nearlyFull && c.b >= nearlyFull)
-                ++count;
-        }
-    return count;
 }
 
 } // namespace
@@ -358,8 +316,8 @@ const Form forms[] = {
 
 } // namespace
 
-// A directory or a named pipe would keep a loader waiting forever, so the
-// watchdog turns a hang into a failure.
+// A directory or a named pipe would keep a loader waiting forever; such a
+// hang ends at the test's timeout.
 TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
 {
     pool();
@@ -376,9 +334,6 @@ TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
                 std::cout << "[ SKIPPED  ] " << form.name << " as " << broken << ": not possible here\n";
                 continue;
             }
-            const Watchdog watchdog(std::chrono::seconds(30),
-                                    std::string("a game with a ") + form.name + " as " + broken);
-
             const long peakBefore = statusBytes("VmHWM:");
             auto [output, game] = build();
             Game& g = *game;
@@ -390,7 +345,7 @@ TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
             const bool loads = form.outcome == Outcome::loads;
             EXPECT_EQ(output, loads ? "" : failureLine(broken));
             if (std::string_view(broken) != "font.ttf" || !loads) {
-                EXPECT_EQ(holdsSomething(g, broken), loads) << "a failed resource must be left empty";
+                EXPECT_EQ(loaded(g, broken), loads) << "a failed resource must be left empty";
             }
             expectComplete(g);
 

@@ -12,6 +12,10 @@ GULVANE_SOURCE_DIR), one Xvfb per test module, and a scene of solid-colour
 images whose every pixel on screen tells which sprite it belongs to, on a
 ground whose scroll tells the frame, and with it where the bird must be.
 
+The pieces that need no game of the harness's own starting (finding the
+window, typing a key into it, whether it shows its first frame) also serve
+tools/startup.py and tools/memcheck.py, which start the game themselves.
+
 Needs Xvfb on PATH and python3-xlib.
 """
 import math
@@ -20,16 +24,19 @@ import select
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
-import zlib
 
 from Xlib import X, XK, Xatom
 from Xlib import display as xdisplay
 from Xlib import error as xerror
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tools"))
+from pngfile import encode_png  # noqa: E402  (found through the path set just above)
 
 WINDOW_TITLE = "Gulvane"
 WINDOW_SIZE = (600, 768)
@@ -180,19 +187,9 @@ class Shot:
 
 
 def write_png(path, width, height, rgb):
-    """Writes 8-bit RGB pixels, row by row, as a PNG file: enough for the
-    tests' own images and for a look at a screenshot. (The asset tool has
-    its own encoder in tools/; the tests do not reach into tools/.)"""
-    stride = width * 3
-    raw = b"".join(b"\x00" + bytes(rgb[y * stride:(y + 1) * stride]) for y in range(height))
-
-    def chunk(tag, body):
-        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    """Writes 8-bit RGB pixels, row by row, as a PNG file."""
     with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw))
-                  + chunk(b"IEND", b""))
+        out.write(encode_png(width, height, rgb, 3))
 
 
 def _channel_byte(mask, pixel_bytes, byte_order):
@@ -242,6 +239,76 @@ class _PixelLayout:
         for channel, offset in enumerate(self.offsets):
             rgb[channel::3] = data[offset:width * height * self.pixel_bytes:self.pixel_bytes]
         return Shot(width, height, rgb)
+
+
+# --- the game's window, found from outside ----------------------------------
+
+def _windows(parent):
+    try:
+        children = parent.query_tree().children
+    except xerror.XError:  # gone meanwhile
+        return
+    for child in children:
+        yield child
+        yield from _windows(child)
+
+
+def _viewable(window):
+    try:
+        return window.get_attributes().map_state == X.IsViewable
+    except xerror.XError:
+        return False
+
+
+def _name(window):
+    try:
+        return window.get_wm_name()
+    except xerror.XError:
+        return None
+
+
+def find_game_window(connection):
+    """The game's viewable window on the connection's server, or None. The
+    game sets no process id on its window, so its title is all there is to
+    go by: one game at a time per server."""
+    found = [w for w in _windows(connection.screen().root) if _viewable(w) and _name(w) == WINDOW_TITLE]
+    if len(found) > 1:
+        raise RuntimeError(f"{len(found)} game windows on {connection.get_display_name()}")
+    return found[0] if found else None
+
+
+# The row looked at for the first frame: the window starts black and the
+# game's sky fills this row from its first frame on.
+FIRST_FRAME_ROW = 100
+
+
+def first_frame_shown(window):
+    """Whether the window's first frame has reached the server: its row
+    FIRST_FRAME_ROW shows anything but black. One small request, so it can
+    be asked every few milliseconds."""
+    try:
+        image = window.get_image(0, FIRST_FRAME_ROW, WINDOW_SIZE[0], 1, X.ZPixmap, 0xFFFFFFFF)
+    except xerror.XError:
+        return False
+    return any(image.data)
+
+
+def keycode(connection, name):
+    """The keycode of the keysym name ("space", "Escape")."""
+    code = connection.keysym_to_keycode(XK.string_to_keysym(name))
+    if not code:
+        raise ValueError(f"no key for the keysym {name!r}")
+    return code
+
+
+def type_key(connection, window, name):
+    """A press and release of the key, through XTEST, into the window. No
+    window manager runs, so the window is given the focus first."""
+    code = keycode(connection, name)
+    window.set_input_focus(X.RevertToPointerRoot, X.CurrentTime)
+    xtest.fake_input(connection, X.KeyPress, code)
+    xtest.fake_input(connection, X.KeyRelease, code)
+    connection.sync()
 
 
 # --- the game ---------------------------------------------------------------
@@ -307,36 +374,7 @@ class GameRun:
         if self.process.poll() is not None:
             raise GameExited(f"the game exited with status {self.process.returncode} "
                              f"before showing a window; stderr: {self.stderr_tail()}")
-        # The game sets no process id on its window, so its title is all
-        # there is to go by: one game at a time per server.
-        found = [w for w in self._windows(self.x.screen().root)
-                 if self._viewable(w) and self._name(w) == WINDOW_TITLE]
-        if len(found) > 1:
-            raise RuntimeError(f"{len(found)} game windows on {self.server.display}")
-        return found[0] if found else None
-
-    def _windows(self, parent):
-        try:
-            children = parent.query_tree().children
-        except xerror.XError:  # gone meanwhile
-            return
-        for child in children:
-            yield child
-            yield from self._windows(child)
-
-    @staticmethod
-    def _viewable(window):
-        try:
-            return window.get_attributes().map_state == X.IsViewable
-        except xerror.XError:
-            return False
-
-    @staticmethod
-    def _name(window):
-        try:
-            return window.get_wm_name()
-        except xerror.XError:
-            return None
+        return find_game_window(self.x)
 
     def text_property(self, name):
         """The text of the window's property name (WM_NAME, _NET_WM_NAME, ...),
@@ -401,19 +439,13 @@ class GameRun:
         xtest.fake_input(self.x, kind, detail)
         self.x.sync()
 
-    def _keycode(self, name):
-        keycode = self.x.keysym_to_keycode(XK.string_to_keysym(name))
-        if not keycode:
-            raise ValueError(f"no key for the keysym {name!r}")
-        return keycode
-
     def key_down(self, name):
         """Presses the key of the keysym name ("space", "Escape") and keeps it
         down until key_up."""
-        self._fake(X.KeyPress, self._keycode(name))
+        self._fake(X.KeyPress, keycode(self.x, name))
 
     def key_up(self, name):
-        self._fake(X.KeyRelease, self._keycode(name))
+        self._fake(X.KeyRelease, keycode(self.x, name))
 
     def key(self, name):
         self.key_down(name)

@@ -26,9 +26,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from Xlib import display
 
-from xclient import Client, wait_for  # noqa: E402
+# The window tests' harness finds the game's window and types into it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
+from xharness import find_game_window, first_frame_shown, type_key, wait_for  # noqa: E402
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOG_DIR = os.path.join(SOURCE_DIR, "build", "memcheck")
@@ -59,18 +61,18 @@ def play(process, client, started):
     def window():
         if process.poll() is not None:
             raise RuntimeError(f"the game exited with status {process.returncode} under valgrind")
-        found = client.find_window()
-        return found if found is not None and client.painted(found) else None
+        found = find_game_window(client)
+        return found if found is not None and first_frame_shown(found) else None
 
     shown = wait_for(window, START_TIMEOUT, "the game's first frame under valgrind", interval=0.2)
     print(f"first frame after {time.monotonic() - started:.1f} s; playing for {PLAY_SECONDS:g} s", flush=True)
     presses = 0
     end = time.monotonic() + PLAY_SECONDS
     while time.monotonic() < end:
-        client.press(shown, "space")
+        type_key(client, shown, "space")
         presses += 1
         time.sleep(PRESS_SECONDS)
-    client.press(shown, "Escape")
+    type_key(client, shown, "Escape")
     print(f"{presses} Space presses, then Escape", flush=True)
 
 
@@ -108,7 +110,7 @@ def main():
     started = time.monotonic()
     process = subprocess.Popen(valgrind_command(game, suppressions, log), stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    client = Client()
+    client = display.Display()
     try:
         play(process, client, started)
         code = process.wait(timeout=EXIT_TIMEOUT)

@@ -28,9 +28,11 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from Xlib import display
 
-from xclient import Client, wait_for  # noqa: E402
+# The window tests' harness finds the game's window and types into it.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
+from xharness import find_game_window, first_frame_shown, type_key, wait_for  # noqa: E402
 
 RUNNING_SECONDS = 2.0
 START_TIMEOUT = 60.0
@@ -65,10 +67,10 @@ def one_run(client, binary):
                 if process.stdout.readline().strip() == b"displayed":
                     result["displayed"] = now - start
             if window is None:
-                window = client.find_window()
+                window = find_game_window(client)
                 if window is not None:
                     result["mapped"] = now - start
-            if window is not None and client.painted(window):
+            if window is not None and first_frame_shown(window):
                 result["first"] = now - start
                 break
             time.sleep(0.002)
@@ -79,7 +81,7 @@ def one_run(client, binary):
                 result["displayed"] = time.monotonic() - start
         time.sleep(RUNNING_SECONDS)
         result["hwm"] = vm_hwm_kib(process.pid)
-        client.press(window, "Escape")
+        type_key(client, window, "Escape")
         _, status, usage = wait_for(lambda: _reaped(process), 20.0, f"{binary} to quit")
         result["status"] = os.waitstatus_to_exitcode(status)
         result["maxrss"] = usage.ru_maxrss
@@ -103,7 +105,7 @@ def main():
         sys.exit(__doc__)
     programs = [("game", sys.argv[1]), ("picture", sys.argv[2])]
     runs = int(sys.argv[3]) if len(sys.argv) == 4 else 5
-    client = Client()
+    client = display.Display()
     results = {name: [] for name, _ in programs}
     print(f"{runs} runs each, alternating; times in ms from just before fork and exec")
     print(f"{'run':<4} {'program':<8} {'mapped':>8} {'1st frame':>10} {'displayed':>10} "

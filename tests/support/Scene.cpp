@@ -4,6 +4,8 @@
 #include "Window.hpp"
 
 #include <cstdlib>
+#include <stdexcept>
+#include <utility>
 
 namespace support {
 
@@ -81,6 +83,23 @@ sf::Image frame(Game& game)
     window().clear(sf::Color::Black);
     GameAccess::draw(game);
     return screenshot();
+}
+
+bool loaded(Game& game, std::string_view name)
+{
+    if (name == "font.ttf")
+        return !GameAccess::font(game).getInfo().family.empty();
+    if (name == "jump.wav")
+        return GameAccess::jumpBuffer(game).getSampleCount() > 0;
+    const std::pair<const char*, sf::Texture*> textures[] = {
+        {"bg.png", &GameAccess::backgroundTexture(game)},    {"ground.png", &GameAccess::groundTexture(game)},
+        {"bird1.png", &GameAccess::birdTexture1(game)},      {"bird2.png", &GameAccess::birdTexture2(game)},
+        {"pipedown.png", &GameAccess::topPipeTexture(game)}, {"pipe.png", &GameAccess::bottomPipeTexture(game)},
+    };
+    for (const auto& [textureName, texture] : textures)
+        if (name == textureName)
+            return texture->getSize() != sf::Vector2u{};
+    throw std::invalid_argument("no asset " + std::string(name));
 }
 
 } // namespace support

@@ -68,4 +68,9 @@ void keepAlive(Game& game);
 // pixels back.
 [[nodiscard]] sf::Image frame(Game& game);
 
+// Whether the resource that the named asset fills holds anything. A failed
+// font is emptied, so it has no family name; the shipped font has one.
+// Throws for a name that is no asset.
+[[nodiscard]] bool loaded(Game& game, std::string_view name);
+
 } // namespace support

@@ -16,4 +16,15 @@ sf::RenderWindow& window();
 // What the window holds now, read back before any display.
 [[nodiscard]] sf::Image screenshot();
 
+struct Area {
+    unsigned left, top, right, bottom; // right and bottom excluded
+};
+// The score's place and the banner's, with room for their glyphs.
+inline constexpr Area scoreArea{280, 40, 400, 110};
+inline constexpr Area bannerArea{125, 300, 600, 420};
+
+// Pixels of the area that are (nearly) white, as the texts are; nothing of
+// the fixture scene is.
+[[nodiscard]] int whitePixels(const sf::Image& image, Area area);
+
 } // namespace support

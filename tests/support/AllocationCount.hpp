@@ -1,9 +1,11 @@
 #pragma once
 
 // Counts every heap allocation of the process, from any thread and any
-// library (the game, SFML, libstdc++, Mesa, the audio back end): the
-// benchmark binary that links AllocationCount.cpp replaces malloc and its
-// relatives with counting versions that hand the work on to glibc's own.
+// library (the game, SFML, libstdc++, Mesa, the audio back end): a program
+// that links gulvane_alloc_count (the frame benchmark, the allocation test)
+// replaces malloc and its relatives with counting versions that hand the
+// work on to glibc's own. A sanitizer brings an allocator of its own, so
+// sanitizer builds go without it.
 #include <cstdint>
 
 namespace allocations {
@@ -21,7 +23,7 @@ void start();
 [[nodiscard]] Counts now();
 
 // Brackets a stretch of the main thread whose allocations are told apart,
-// such as one call of the game's draw.
+// such as one call of the game's draw, or a test's counted region.
 void mark(bool on);
 
 inline Counts operator-(const Counts& a, const Counts& b)

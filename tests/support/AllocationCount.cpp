@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <new>
 
+// glibc's own entry points to its allocator, under the names it gives them
+// (the root .clang-tidy allows these reserved names).
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -23,6 +25,8 @@ void __libc_free(void* block);
 
 namespace {
 
+// The allocation functions below have no other place to keep these.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<std::uint64_t> allCount{0};
 std::atomic<std::uint64_t> mainCount{0};
 std::atomic<std::uint64_t> newCount{0};
@@ -30,16 +34,25 @@ std::atomic<std::uint64_t> markedCount{0};
 std::atomic<bool> started{false};
 std::atomic<bool> marking{false};
 pthread_t mainThread;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void count()
 {
     allCount.fetch_add(1, std::memory_order_relaxed);
     // pthread_self allocates nothing, so it is safe in here.
-    if (started.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), mainThread)) {
+    if (started.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), mainThread) != 0) {
         mainCount.fetch_add(1, std::memory_order_relaxed);
         if (marking.load(std::memory_order_relaxed))
             markedCount.fetch_add(1, std::memory_order_relaxed);
     }
+}
+
+// What operator new does with a null result.
+void* orThrow(void* block)
+{
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
 }
 
 } // namespace
@@ -64,47 +77,50 @@ void mark(bool on)
 
 } // namespace allocations
 
+// The replacements, with the C library's signatures. Their parameters are
+// named as this file reads best: glibc's headers give them reserved names.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 
-void* malloc(std::size_t size)
+void* malloc(std::size_t size) noexcept
 {
     count();
     return __libc_malloc(size);
 }
 
-void* calloc(std::size_t n, std::size_t size)
+void* calloc(std::size_t n, std::size_t size) noexcept
 {
     count();
     return __libc_calloc(n, size);
 }
 
-void* realloc(void* block, std::size_t size)
+void* realloc(void* block, std::size_t size) noexcept
 {
     count();
     return __libc_realloc(block, size);
 }
 
-void free(void* block)
+void free(void* block) noexcept
 {
     __libc_free(block);
 }
 
-void* memalign(std::size_t alignment, std::size_t size)
+void* memalign(std::size_t alignment, std::size_t size) noexcept
 {
     count();
     return __libc_memalign(alignment, size);
 }
 
-void* aligned_alloc(std::size_t alignment, std::size_t size)
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
 {
     count();
     return __libc_memalign(alignment, size);
 }
 
-int posix_memalign(void** result, std::size_t alignment, std::size_t size)
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexcept
 {
     count();
-    void* block = __libc_memalign(alignment, size);
+    void* const block = __libc_memalign(alignment, size);
     if (block == nullptr)
         return ENOMEM;
     *result = block;
@@ -113,21 +129,22 @@ int posix_memalign(void** result, std::size_t alignment, std::size_t size)
 
 } // extern "C"
 
-// libstdc++'s other forms of new (arrays, nothrow) call this one.
+// libstdc++'s other forms of new (arrays, nothrow) call this one. It counts
+// as malloc does and takes glibc's heap directly.
 void* operator new(std::size_t size)
 {
     newCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
+    count();
+    return orThrow(__libc_malloc(size == 0 ? 1 : size));
 }
 
 void operator delete(void* block) noexcept
 {
-    std::free(block);
+    __libc_free(block);
 }
 
-void operator delete(void* block, std::size_t) noexcept
+void operator delete(void* block, std::size_t /*size*/) noexcept
 {
-    std::free(block);
+    __libc_free(block);
 }
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
