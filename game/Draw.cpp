@@ -27,7 +27,7 @@ void Game::draw()
     window->draw(*scoreText);
     if (gameOver) {
         // Made anew for every frame that shows it, and dropped right after.
-        sf::Text banner(font, "GAME OVER\nSPACE TO RESTART", bannerCharacterSize);
+        sf::Text banner(font, bannerString, bannerCharacterSize);
         banner.setFillColor(sf::Color::White);
         banner.setPosition(bannerPosition);
         window->draw(banner);

@@ -50,10 +50,12 @@ void loadTexture(sf::Texture& texture, const char* name)
 // A font that opens may still be unable to draw the game's texts: a bitmap
 // font without those sizes (SFML aborts on a text it cannot size), or one
 // cut short whose glyphs have no ink. Each character the texts can show
-// must have ink at its text's size.
+// must have ink at its text's size (blanks have none by nature).
 bool glyphsDrawn(const sf::Font& font, std::string_view characters, unsigned characterSize)
 {
     return std::all_of(characters.begin(), characters.end(), [&](char c) {
+        if (c == ' ' || c == '\n')
+            return true;
         const sf::Vector2f ink = font.getGlyph(static_cast<unsigned char>(c), characterSize, false).bounds.size;
         return ink.x > 0.f && ink.y > 0.f;
     });
@@ -63,7 +65,7 @@ bool openFont(sf::Font& font, const std::filesystem::path& path)
 {
     return font.openFromFile(path) && font.getLineSpacing(scoreCharacterSize) > 0.f &&
            font.getLineSpacing(bannerCharacterSize) > 0.f && glyphsDrawn(font, "0123456789", scoreCharacterSize) &&
-           glyphsDrawn(font, "GAMEOVERSPCTR", bannerCharacterSize);
+           glyphsDrawn(font, bannerString, bannerCharacterSize);
 }
 
 // SFML's own loader allocates all the samples a header claims before reading
@@ -121,8 +123,7 @@ Game::Game(sf::RenderWindow* target) : window(target)
     loadTexture(topPipeTexture, "pipedown.png");
     loadTexture(bottomPipeTexture, "pipe.png");
 
-    if (loadAsset(font, "font.ttf", [&](const std::filesystem::path& path) { return openFont(font, path); }))
-        fontLoaded = true;
+    fontLoaded = loadAsset(font, "font.ttf", [&](const std::filesystem::path& path) { return openFont(font, path); });
     scoreText.emplace(font, "0", scoreCharacterSize);
     scoreText->setFillColor(sf::Color::White);
     scoreText->setPosition(scorePosition);

@@ -11,10 +11,11 @@ inline constexpr float groundLineY = 578.f;
 // Every sprite of the scene is drawn at one and a half times its image size.
 inline constexpr float spriteScale = 1.5f;
 inline constexpr sf::Vector2f birdStart{100.f, 300.f};
-// Character sizes of the score and the game-over banner: a font counts as
-// loaded only if it can lay out both.
+// The score's and the game-over banner's character sizes, and the banner's
+// text: a font counts as loaded only if it can lay out both texts.
 inline constexpr unsigned scoreCharacterSize = 48;
 inline constexpr unsigned bannerCharacterSize = 40;
+inline constexpr const char* bannerString = "GAME OVER\nSPACE TO RESTART";
 
 // What a window event means to the game.
 enum class Input {

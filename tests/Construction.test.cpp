@@ -1,5 +1,6 @@
 // Construction: which assets load, what a failed load reports, and the
 // opening scene it leaves.
+#include "Expect.hpp"
 #include "Print.hpp"
 #include "Scene.hpp"
 
@@ -106,14 +107,7 @@ TEST(Construction, WithoutAssetsFolderReportsAllEightInLoadOrderAndStillBuildsTh
                       "Failed to load font.ttf\n"
                       "Failed to load jump.wav\n");
 
-    EXPECT_TRUE(GameAccess::background(g).has_value());
-    EXPECT_TRUE(GameAccess::groundA(g).has_value());
-    EXPECT_TRUE(GameAccess::groundB(g).has_value());
-    EXPECT_TRUE(GameAccess::bird(g).has_value());
-    EXPECT_TRUE(GameAccess::scoreText(g).has_value());
-    EXPECT_TRUE(GameAccess::jumpSound(g).has_value());
-    EXPECT_EQ(GameAccess::topPipes(g).size(), 4u);
-    EXPECT_EQ(GameAccess::bottomPipes(g).size(), 4u);
+    expectComplete(g);
     // A zero-width ground tile puts the second one on top of the first.
     EXPECT_EQ(GameAccess::groundA(g)->getPosition(), sf::Vector2f(0.f, 578.f));
     EXPECT_EQ(GameAccess::groundB(g)->getPosition(), sf::Vector2f(0.f, 578.f));

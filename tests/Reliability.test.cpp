@@ -4,6 +4,7 @@
 // cannot draw the game's sizes, a font cut inside its naming table, a sound
 // header that claims gigabytes).
 #include "Capture.hpp"
+#include "Expect.hpp"
 #include "Print.hpp"
 #include "Scene.hpp"
 #include "Window.hpp"
@@ -130,18 +131,6 @@ long statusBytes(std::string_view field)
         if (line.rfind(field, 0) == 0)
             return std::stol(line.substr(field.size())) * 1024L;
     throw std::runtime_error("no " + std::string(field) + " in /proc/self/status");
-}
-
-void expectComplete(Game& g)
-{
-    EXPECT_TRUE(GameAccess::background(g).has_value());
-    EXPECT_TRUE(GameAccess::groundA(g).has_value());
-    EXPECT_TRUE(GameAccess::groundB(g).has_value());
-    EXPECT_TRUE(GameAccess::bird(g).has_value());
-    EXPECT_TRUE(GameAccess::scoreText(g).has_value());
-    EXPECT_TRUE(GameAccess::jumpSound(g).has_value());
-    EXPECT_EQ(GameAccess::topPipes(g).size(), 4u);
-    EXPECT_EQ(GameAccess::bottomPipes(g).size(), 4u);
 }
 
 void paint(Game& g)
