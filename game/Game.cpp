@@ -123,7 +123,8 @@ Game::Game(sf::RenderWindow* target) : window(target)
     loadTexture(topPipeTexture, "pipedown.png");
     loadTexture(bottomPipeTexture, "pipe.png");
 
-    fontLoaded = loadAsset(font, "font.ttf", [&](const std::filesystem::path& path) { return openFont(font, path); });
+    if (loadAsset(font, "font.ttf", [&](const std::filesystem::path& path) { return openFont(font, path); }))
+        fontLoaded = true;
     scoreText.emplace(font, "0", scoreCharacterSize);
     scoreText->setFillColor(sf::Color::White);
     scoreText->setPosition(scorePosition);
