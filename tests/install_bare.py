@@ -19,7 +19,7 @@ class BuildWithoutTestTools(unittest.TestCase):
         cls.addClassCleanup(cls.root.remove)
         cls.root.check()
         present = [p for p in TEST_PACKAGES if cls.root.installed(p)]
-        cls.root.run("apt-get", "remove", "--yes", *present)
+        cls.root.apt("remove", "--yes", *present)
         # Only the sources: no build folder, no repository.
         cls.sources = os.path.join(cls.root.INSIDE_EXCHANGE, "src")
         shutil.copytree(SOURCE_DIR, os.path.join(cls.root.exchange, "src"),

@@ -78,7 +78,7 @@ class PackageInFreshRoot(unittest.TestCase):
 
         # Offline: apt has no package lists here, so it can only take the
         # dependencies from what the root already holds.
-        root.run("apt-get", "install", "--yes", f"{root.INSIDE_EXCHANGE}/{package}")
+        root.apt("install", "--yes", f"{root.INSIDE_EXCHANGE}/{package}")
         self.assertTrue(root.installed("gulvane"))
 
         with GameRun(self.server, root.launcher("cd / && exec gulvane"), assets=None) as game:
@@ -93,7 +93,7 @@ class PackageInFreshRoot(unittest.TestCase):
             finally:
                 stop_descendants(game.process.pid)
 
-        root.run("apt-get", "purge", "--yes", "gulvane")
+        root.apt("purge", "--yes", "gulvane")
         self.assertFalse(root.installed("gulvane"))
         after = root.file_list()
         self.assertEqual(sorted(after - before), [], "left behind by the purge")

@@ -150,6 +150,12 @@ class ScratchRoot:
     def run(self, *command):
         return run(*self.entry(*command))
 
+    def apt(self, *arguments):
+        """apt-get in the copy. A normal user's build root maps a single id,
+        so apt cannot drop to its own _apt user there; in a throwaway copy
+        there is nothing that sandbox would protect."""
+        return self.run("apt-get", "-o", "APT::Sandbox::User=root", *arguments)
+
     def sh(self, script):
         return self.run("sh", "-c", script)
 
