@@ -140,6 +140,14 @@ class ScratchRoot:
         require_build("unshare", "mount", "apt-get", "dpkg-query")
         if os.geteuid() != 0:
             raise unittest.SkipTest("the scratch copy of the root needs uid 0 (root, or root of a user namespace)")
+        # A normal user's build root maps that one user to uid 0 and nothing
+        # else: dpkg cannot give files other owners there, and overlayfs
+        # cannot mark a file of the lower layer as removed.
+        with open("/proc/self/uid_map") as uid_map:
+            mapped = sum(int(line.split()[2]) for line in uid_map)
+        if mapped == 1:
+            raise unittest.SkipTest("apt and dpkg in a copy of the root need the ids of a whole system; "
+                                    "the build root of a normal user maps only one (these run as root)")
         status, output = attempt(*self.entry("true"))
         if status != 0:
             raise unittest.SkipTest("this host refuses the overlay copy of the root: " + output.strip())
