@@ -46,8 +46,8 @@ screenshot: build
 # Frame cost, micro-benchmarks, start-up and memory, under Xvfb (tools/bench).
 # Prints figures only; takes some three minutes.
 bench:
-	$(DEVROOT) run tools/bench
+	$(DEVROOT) run tools/with-xvfb tools/bench
 
 # The game under valgrind through some seconds of play (tools/memcheck).
 memcheck:
-	$(DEVROOT) run tools/memcheck
+	$(DEVROOT) run tools/with-xvfb tools/memcheck
