@@ -162,10 +162,12 @@ class Uninstall(unittest.TestCase):
         needs_cmake()
 
     def test_uninstall_removes_what_the_install_made(self):
-        # (name, files the prefix holds before the install, files added among
-        # the installed ones, what is left after the uninstall)
+        # (name, files (or folders, with a trailing slash) the prefix holds
+        # before the install, files added among the installed ones, what is
+        # left after the uninstall)
         cases = [
             ("new prefix", [], [], None),
+            ("empty folders there before", ["share/", "bin/"], [], {"share/", "bin/"}),
             ("prefix with a share folder", ["share/notes.txt"], [], {"share/", "share/notes.txt"}),
             ("a made folder holding another file", ["lib/x"], ["share/icons/hicolor/index.theme"],
              {"lib/", "lib/x", "share/", "share/icons/", "share/icons/hicolor/",
@@ -178,7 +180,8 @@ class Uninstall(unittest.TestCase):
                 build, prefix = os.path.join(top, "build"), os.path.join(top, "prefix")
                 for path in before:
                     os.makedirs(os.path.dirname(os.path.join(prefix, path)), exist_ok=True)
-                    open(os.path.join(prefix, path), "w", encoding="utf-8").close()
+                    if not path.endswith("/"):
+                        open(os.path.join(prefix, path), "w", encoding="utf-8").close()
                 configure(build, prefix)
                 run("cmake", "--install", build)
                 # A second install over the first changes nothing of what the

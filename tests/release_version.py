@@ -56,8 +56,8 @@ class Release(unittest.TestCase):
 
     def test_man_page_header(self):
         with open(self.man_page, encoding="utf-8") as page:
-            header = page.readline()
-        self.assertEqual(header, f'.TH GULVANE 6 "{self.date}" "Gulvane {self.version}" "Games"\n')
+            headers = [line for line in page if line.startswith(".TH ")]
+        self.assertEqual(headers, [f'.TH GULVANE 6 "{self.date}" "Gulvane {self.version}" "Games"\n'])
 
     def test_debian_changelog_names_the_release(self):
         if shutil.which("dpkg-parsechangelog") is None:
@@ -88,8 +88,8 @@ class Release(unittest.TestCase):
         data = cache_value("GULVANE_INSTALL_DATADIR")
         folder = data if os.path.isabs(data) else f"{prefix}/{data}"
         with open(self.man_page, encoding="utf-8") as page:
-            source = page.read()
-        self.assertIn(f".I {folder}/assets\n", source)
+            names = [line.rstrip("\n") for line in page if line.startswith(".I /")]
+        self.assertIn(f".I {folder}/assets", names)
 
 
 if __name__ == "__main__":
