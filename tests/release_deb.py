@@ -52,7 +52,9 @@ class BuiltPackage(unittest.TestCase):
         for folder in DEB_DIRS:
             with self.subTest(folder):
                 log = os.path.join(folder, "build.log")
-                status, output = attempt("blhc", log)
+                # The package asks for every hardening flag, -z now among them,
+                # which blhc checks by default only when it sees it asked for.
+                status, output = attempt("blhc", "--bindnow", log)
                 self.assertEqual((status, output), (0, ""))
 
     def test_builds_are_byte_identical(self):
