@@ -31,7 +31,7 @@ class BuiltPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         if not DEB_DIRS:
-            raise unittest.SkipTest("GULVANE_DEB_DIRS names no folder of dpkg-buildpackage's results")
+            raise unittest.SkipTest("GULVANE_DEB_DIRS names no folder of results of dpkg-buildpackage")
         missing = [tool for tool in ("lintian", "blhc", "dpkg-deb") if shutil.which(tool) is None]
         if missing:
             raise unittest.SkipTest("needs %s on PATH" % ", ".join(missing))
