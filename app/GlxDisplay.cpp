@@ -4,12 +4,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace {
 
 using Connection = std::unique_ptr<Display, decltype(&XCloseDisplay)>;
-using Visuals = std::unique_ptr<XVisualInfo, decltype(&XFree)>;
+using Visuals = std::unique_ptr<XVisualInfo[], decltype(&XFree)>;
 
 int glxAttribute(Display* display, XVisualInfo* visual, int attribute)
 {
@@ -47,7 +48,7 @@ std::optional<std::string> glxDisplayProblem()
     Display* display = connection.get();
     int errorBase = 0;
     int eventBase = 0;
-    if (!glXQueryExtension(display, &errorBase, &eventBase))
+    if (glXQueryExtension(display, &errorBase, &eventBase) == False)
         return "the X server on " + name + " has no GLX extension";
 
     const int screen = DefaultScreen(display);
@@ -57,8 +58,8 @@ std::optional<std::string> glxDisplayProblem()
     wanted.depth = depth;
     int count = 0;
     const Visuals visuals(XGetVisualInfo(display, VisualScreenMask | VisualDepthMask, &wanted, &count), XFree);
-    for (int i = 0; i < count; ++i) {
-        if (fitsTheWindow(display, &visuals.get()[i]))
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        if (fitsTheWindow(display, &visuals[i]))
             return std::nullopt;
     }
     return "the X server on " + name + " offers no 24-bit true-colour visual with OpenGL (its screen is " +

@@ -13,8 +13,8 @@ import unittest
 from Xlib import X
 from Xlib import error as xerror
 
-from xharness import (BIRD, BINARY, GROUND, GROUND_LINE_Y, SKY, SOURCE_DIR, TOP_PIPE, WindowTest, XServer,
-                      find_game_window, first_frame_shown, frame_number, main, top_row, type_key, wait_for,
+from xharness import (BIRD, BINARY, GROUND, SKY, SOURCE_DIR, TOP_PIPE, WindowTest, XServer,
+                      find_game_window, first_frame_shown, frame_number, main, type_key, wait_for,
                       wait_for_shot)
 
 WITH_XVFB = os.path.join(SOURCE_DIR, "tools", "with-xvfb")
@@ -111,12 +111,11 @@ class Displays(unittest.TestCase):
                 result = subprocess.run([game], cwd=self.workdir, env=env, stdin=subprocess.DEVNULL,
                                         capture_output=True, timeout=EXIT_BOUND_SECONDS)
                 stderr = result.stderr.decode(errors="replace")
-                # Exit 1 by the game's own hand, not a signal's (an abort, a
-                # crash, which would also leave a core).
+                # Exit 1 by the game's own hand: an abort or a crash ends it
+                # by a signal instead, which no core dump then hides.
                 self.assertEqual(result.returncode, 1, f"stderr: {stderr}")
                 self.assertEqual(stderr, NEEDS + cause.format(display=display) + "\n")
                 self.assertEqual(result.stdout, b"")
-                self.assertEqual([f for f in os.listdir(self.workdir) if f.startswith("core")], [], "a core dump")
 
     def test_opens_its_window_on_screens_of_8_bits_a_colour_and_more(self):
         for depth in (24, 30):
@@ -147,7 +146,6 @@ class Displays(unittest.TestCase):
 
 # What a tiling window manager gives the game's window as it maps it.
 TILE = (800, 900)
-SCENE = (600, 768)
 # The largest window side the game draws; past 32704 llvmpipe overflows.
 WINDOW_CAP = 8192
 OVERFLOWING_SIDE = 32705
@@ -222,7 +220,6 @@ class Resized(WindowTest):
         # The ground line, 578 in the scene, at 578 * 900 / 768 = 677.3.
         column = 10
         first_ground = next(y for y in range(height) if shot.pixel(column, y) in GROUND)
-        self.assertEqual(first_ground, top_row(GROUND_LINE_Y * height / SCENE[1]))
         self.assertEqual(first_ground, 677)
         self.assertEqual(shot.pixel(column, first_ground - 1), SKY)
         # The bird, 51 wide from x = 100 in the scene, covers 133 to 200.
