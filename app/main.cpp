@@ -11,14 +11,15 @@
 namespace {
 
 // The largest window side the game draws. Software OpenGL (llvmpipe)
-// overflows and crashes near 32705 pixels a side, and its frame buffers
-// grow with the area: at 8192 a side they take some 256 MiB each, room
-// enough for any screen (8K is 7680 wide) without gigabytes of memory.
+// overflows and crashes at 32705 pixels a side, and its frame buffers grow
+// with the area: drawn at 8192 a side the game holds some 270 MB more than at
+// its start, at 16384 over 1 GB. 8192 leaves room for any screen (8K is 7680
+// wide).
 constexpr unsigned maxWindowSide = 8192;
 
-// The game's window: no larger than the game can draw. The maximum is a hint
-// to window managers, and none is there to enforce it without one, so a
-// resize past it is taken back as it is reported, before the next frame is
+// The game's window: no larger than the game can draw. The maximum is only a
+// hint to window managers, which nothing enforces where none runs, so a
+// resize past it is set back as soon as it is reported, before a frame is
 // drawn at that size.
 class GameWindow : public sf::RenderWindow {
 public:
