@@ -12,6 +12,7 @@ import unittest
 
 from Xlib import X
 from Xlib import error as xerror
+from Xlib.ext import res
 
 from xharness import (BIRD, BINARY, GROUND, SKY, SOURCE_DIR, TOP_PIPE, WindowTest, XServer,
                       find_game_window, first_frame_shown, frame_number, main, type_key, wait_for,
@@ -201,6 +202,17 @@ def peak_memory_kb(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1])
     raise AssertionError("no VmHWM in /proc")
+
+
+class Connections(WindowTest):
+    def test_the_display_check_closes_its_connection_again(self):
+        game = self.start_game(self.real_assets())
+        game.wait_drawn()
+        # The server tells each local client's process (X-Resource).
+        reply = game.x.res_query_client_ids([{"client": 0, "mask": res.LocalClientPIDMask}])
+        pids = [client.value[0] for client in reply.ids if client.spec.mask == res.LocalClientPIDMask]
+        # SFML's own, and none left by the check made before it.
+        self.assertEqual(pids.count(game.process.pid), 1, "the game's connections to the X server")
 
 
 class Resized(WindowTest):
