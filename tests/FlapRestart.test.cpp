@@ -70,7 +70,7 @@ void playIntoGameOver(Game& g)
 
 } // namespace
 
-TEST(Flap, SetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
+TEST(FlapRestart, FlapSetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
 {
     struct Case {
         float velocity;
@@ -95,7 +95,7 @@ TEST(Flap, SetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
     }
 }
 
-TEST(Flap, StartsTheJumpSoundAgainFromItsBeginning)
+TEST(FlapRestart, FlapStartsTheJumpSoundAgainFromItsBeginning)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -108,7 +108,7 @@ TEST(Flap, StartsTheJumpSoundAgainFromItsBeginning)
     EXPECT_EQ(GameAccess::jumpSound(g)->getStatus(), sf::Sound::Status::Playing);
 }
 
-TEST(GameOver, UpdateChangesNothingEvenAfterTheWingInterval)
+TEST(FlapRestart, GameOverUpdateChangesNothingEvenAfterTheWingInterval)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -125,7 +125,7 @@ TEST(GameOver, UpdateChangesNothingEvenAfterTheWingInterval)
     EXPECT_TRUE(GameAccess::gameOver(g));
 }
 
-TEST(Restart, RebuildsTheStartingScene)
+TEST(FlapRestart, RestartRebuildsTheStartingScene)
 {
     constexpr unsigned seed = 4711;
     Scene scene({"font.ttf"});

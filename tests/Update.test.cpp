@@ -25,7 +25,7 @@ void parkOtherPairs(Game& game)
 
 } // namespace
 
-TEST(Fall, FromRestGravityAddsUpToTheCapReachedInThe23rdCall)
+TEST(Update, FallFromRestGravityAddsUpToTheCapReachedInThe23rdCall)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -46,7 +46,7 @@ TEST(Fall, FromRestGravityAddsUpToTheCapReachedInThe23rdCall)
 }
 
 // bird2 is another size than bird1: the bird keeps bird1's rectangle.
-TEST(WingBeat, AfterTheIntervalFlipsTheFrameAndTextureKeepingTheRectangle)
+TEST(Update, WingBeatAfterTheIntervalFlipsTheFrameAndTextureKeepingTheRectangle)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -77,7 +77,7 @@ TEST(WingBeat, AfterTheIntervalFlipsTheFrameAndTextureKeepingTheRectangle)
     }
 }
 
-TEST(Ground, ATileWrapsWhenItsRightEdgeReachesZero)
+TEST(Update, GroundATileWrapsWhenItsRightEdgeReachesZero)
 {
     const float w = screenSize(fixtureImage("ground.png")).x; // 601.5
     struct Case {
@@ -119,7 +119,7 @@ TEST(Ground, ATileWrapsWhenItsRightEdgeReachesZero)
 
 // Over many frames the two tiles stay edge to edge, on the ground line,
 // and together cover the window's width.
-TEST(Ground, TilesStayEdgeToEdgeOverManyFrames)
+TEST(Update, GroundTilesStayEdgeToEdgeOverManyFrames)
 {
     struct Case {
         const char* name;
@@ -160,7 +160,7 @@ TEST(Ground, TilesStayEdgeToEdgeOverManyFrames)
 }
 
 // The bird at x 100, one upper pipe moving 3 to the left in the call.
-TEST(Scoring, APointWhenThePipesXFallsInTheHalfOpenWindowLeftOfTheBird)
+TEST(Update, ScoringAPointWhenThePipesXFallsInTheHalfOpenWindowLeftOfTheBird)
 {
     struct Case {
         const char* name;
@@ -188,7 +188,7 @@ TEST(Scoring, APointWhenThePipesXFallsInTheHalfOpenWindowLeftOfTheBird)
     }
 }
 
-TEST(Scoring, AtMostOnePointPerCall)
+TEST(Update, ScoringAtMostOnePointPerCall)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -204,7 +204,7 @@ TEST(Scoring, AtMostOnePointPerCall)
 
 // With the standard layout the first pipe moves from 101 to 98 in the 184th
 // call; the next one follows 300 pixels, that is 100 calls, later.
-TEST(Scoring, FirstPointInCall184ThenEvery100)
+TEST(Update, ScoringFirstPointInCall184ThenEvery100)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -224,7 +224,7 @@ TEST(Scoring, FirstPointInCall184ThenEvery100)
     EXPECT_EQ(scoringCalls, (std::vector<int>{184, 284, 384, 484, 584, 684, 784, 884, 984, 1084}));
 }
 
-TEST(Scoring, APointAndAContactInTheSameCallBothCount)
+TEST(Update, ScoringAPointAndAContactInTheSameCallBothCount)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
