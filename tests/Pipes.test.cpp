@@ -15,7 +15,7 @@ constexpr float openingHeight = 190.f;
 const float topPipeWidth = screenSize(fixtureImage("pipedown.png")).x;
 
 // Both pipes of pair i share x, and the opening between them is 190 high.
-void expectWellFormedPair(Game& game, std::size_t i)
+void expectWellFormedPair(const Game& game, std::size_t i)
 {
     SCOPED_TRACE("pair " + std::to_string(i));
     EXPECT_EQ(GameAccess::topPipes(game)[i].getPosition().x, GameAccess::bottomPipes(game)[i].getPosition().x);

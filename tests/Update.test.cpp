@@ -1,5 +1,6 @@
 // One simulation step: gravity and the fall, the wing beat, the ground's
 // scroll and wrap, and scoring.
+#include "Expect.hpp"
 #include "Print.hpp"
 #include "Scene.hpp"
 #include "Window.hpp"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -54,9 +56,12 @@ TEST(Update, WingBeatAfterTheIntervalFlipsTheFrameAndTextureKeepingTheRectangle)
     ASSERT_EQ(firstRect, sf::IntRect({0, 0}, sf::Vector2i(fixtureImage("bird1.png").size)));
     ASSERT_NE(GameAccess::birdTexture2(g).getSize(), GameAccess::birdTexture1(g).getSize());
 
-    GameAccess::wingClock(g).restart();
+    // A stopped clock at zero: however long this call takes to come, the
+    // interval has not passed.
+    GameAccess::wingClock(g).reset();
     GameAccess::update(g);
     EXPECT_FALSE(GameAccess::wingFrame(g)) << "no beat before the interval";
+    GameAccess::wingClock(g).start();
 
     struct Step {
         bool wingFrame;
@@ -66,14 +71,13 @@ TEST(Update, WingBeatAfterTheIntervalFlipsTheFrameAndTextureKeepingTheRectangle)
     for (const auto& beat : beats) {
         SCOPED_TRACE(beat.wingFrame ? "first beat" : "second beat");
         std::this_thread::sleep_for(pastWingInterval);
+        const auto before = std::chrono::steady_clock::now();
         GameAccess::update(g);
+        expectRestartedSince(GameAccess::wingClock(g), before);
         EXPECT_EQ(GameAccess::wingFrame(g), beat.wingFrame);
         EXPECT_EQ(&GameAccess::bird(g)->getTexture(), beat.texture);
         EXPECT_EQ(GameAccess::bird(g)->getTextureRect(), firstRect);
         EXPECT_EQ(GameAccess::bird(g)->getGlobalBounds().size, screenSize(fixtureImage("bird1.png")));
-        // The beat restarted the clock: the very next call does not beat again.
-        GameAccess::update(g);
-        EXPECT_EQ(GameAccess::wingFrame(g), beat.wingFrame);
     }
 }
 
