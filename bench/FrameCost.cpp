@@ -184,8 +184,7 @@ Stage& stage()
 // iterations are frames, and the counters are per frame.
 class FrameCost : public benchmark::Fixture {
 protected:
-    template <typename Frame>
-    void measure(benchmark::State& state, Frame frame)
+    template <typename Frame> void measure(benchmark::State& state, Frame frame)
     {
         for (int i = 0; i < settleFrames; ++i)
             frame();

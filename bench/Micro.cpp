@@ -68,7 +68,6 @@ Game& afterCrash()
     return g;
 }
 
-
 void update(benchmark::State& state)
 {
     Game& g = inPlay();
@@ -147,8 +146,14 @@ void frame(benchmark::State& state, Game& (*scene)())
         window().display();
     }
 }
-BENCHMARK_CAPTURE(frame, playing, inPlay)->Name("Frame/playing")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, gameOver, afterCrash)->Name("Frame/gameOver")->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, playing, inPlay)
+    ->Name("Frame/playing")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, gameOver, afterCrash)
+    ->Name("Frame/gameOver")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
