@@ -3,11 +3,15 @@
 #   make play       build and start the game on this desktop
 #   make test       build and run every test (window tests on their own Xvfb),
 #                   then the host-side checks of the set-up and of make install
+#   make check ARGS="-R '^Pipes\.'"
+#                   the inner loop: the dev build (clang-tidy on what was
+#                   rebuilt) and the tests that ctest's ARGS select (every
+#                   test of the dev build without ARGS), nothing else
 #   make install    the game for this user: a gulvane command, a menu entry
 #   make uninstall  remove what make install placed
 DEVROOT := tools/devroot
 
-.PHONY: play test test-host build install uninstall root-path assets screenshot
+.PHONY: play test check test-host build install uninstall root-path assets screenshot
 
 play: build
 	$(DEVROOT) run-display ./build/default/gulvane
@@ -15,6 +19,9 @@ play: build
 test:
 	$(DEVROOT) run tools/run-tests
 	tests/host/test-devroot
+
+check:
+	$(DEVROOT) run tools/run-tests $(or $(ARGS),-R .)
 
 # The host-side checks alone.
 test-host:

@@ -52,9 +52,10 @@ void holdStandardDescriptors()
         if (fstat(standard.descriptor, &status) == 0 || errno != EBADF)
             continue;
         // Held for the whole process, as the standard streams are. Should
-        // /dev/null be missing, there is nothing better to hold it with.
-        // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
-        [[maybe_unused]] const std::FILE* held = std::freopen("/dev/null", standard.mode, standard.stream);
+        // /dev/null be missing, there is nothing better to hold it with, and
+        // the descriptor stays closed.
+        if (std::freopen("/dev/null", standard.mode, standard.stream) == nullptr)
+            continue;
     }
 }
 

@@ -68,93 +68,92 @@ Game& afterCrash()
     return g;
 }
 
-// Google Benchmark's loop, for (auto _ : state), runs the body once per
-// iteration and never reads its variable; the analyzer takes that for a dead
-// store in every benchmark below.
-// NOLINTBEGIN(clang-analyzer-deadcode.DeadStores)
-
-void Update(benchmark::State& state)
+void update(benchmark::State& state)
 {
     Game& g = inPlay();
     int crashes = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         crashes += steer(g);
         GameAccess::update(g);
     }
     state.counters["crashes"] = crashes;
     state.counters["score"] = GameAccess::score(g);
 }
-BENCHMARK(Update);
+BENCHMARK(update)->Name("Update");
 
-void PilotLook(benchmark::State& state)
+void pilotLook(benchmark::State& state)
 {
-    Game& g = inPlay();
-    for (auto _ : state)
+    const Game& g = inPlay();
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(support::wantsFlap(g));
 }
-BENCHMARK(PilotLook);
+BENCHMARK(pilotLook)->Name("PilotLook");
 
 // The press itself: the speed set and the jump sound started again from its
 // beginning. Nothing moves, so the game stays as it is.
-void Flap(benchmark::State& state)
+void flap(benchmark::State& state)
 {
     Game& g = inPlay();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         GameAccess::flap(g);
 }
-BENCHMARK(Flap);
+BENCHMARK(flap)->Name("Flap");
 
-void UpdatePipes(benchmark::State& state)
+void updatePipes(benchmark::State& state)
 {
     Game& g = inPlay();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         GameAccess::updatePipes(g);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(UpdatePipes);
+BENCHMARK(updatePipes)->Name("UpdatePipes");
 
 // In play no pipe touches the bird, so every call looks at all eight pipes:
 // the whole cost of a frame's check.
-void CheckCollision(benchmark::State& state)
+void checkCollision(benchmark::State& state)
 {
     const Game& g = inPlay();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(GameAccess::checkCollision(g));
     if (GameAccess::checkCollision(g))
         state.SkipWithError("the scene in play has a contact");
 }
-BENCHMARK(CheckCollision);
+BENCHMARK(checkCollision)->Name("CheckCollision");
 
 // The draw calls reach Mesa's llvmpipe, which renders on threads of its
 // own, so process CPU time is what counts here.
-void Draw(benchmark::State& state, Game& (*scene)())
+void draw(benchmark::State& state, Game& (*scene)())
 {
     Game& g = scene();
     window().setFramerateLimit(0);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         window().clear(sf::Color::Black);
         GameAccess::draw(g);
     }
     window().display();
 }
-BENCHMARK_CAPTURE(Draw, playing, inPlay)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(Draw, gameOver, afterCrash)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(draw, playing, inPlay)->Name("Draw/playing")->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(draw, gameOver, afterCrash)->Name("Draw/gameOver")->MeasureProcessCPUTime();
 
-void Frame(benchmark::State& state, Game& (*scene)())
+void frame(benchmark::State& state, Game& (*scene)())
 {
     Game& g = scene();
     window().setFramerateLimit(0);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         window().clear(sf::Color::Black);
         GameAccess::draw(g);
         window().display();
     }
 }
-BENCHMARK_CAPTURE(Frame, playing, inPlay)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Frame, gameOver, afterCrash)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-
-// NOLINTEND(clang-analyzer-deadcode.DeadStores)
+BENCHMARK_CAPTURE(frame, playing, inPlay)
+    ->Name("Frame/playing")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, gameOver, afterCrash)
+    ->Name("Frame/gameOver")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -38,10 +38,12 @@ public:
     Game& operator=(Game&&) = delete;
     ~Game() = default;
 
-    // Loop.cpp: the frame loop, which returns once the window has closed,
-    // and what each window event means to it.
+    // Loop.cpp: the frame loop, which returns once the window has closed;
+    // what each window event means to it; and what the game does with one
+    // event: close the window, flap, or restart after a game over.
     void run();
     [[nodiscard]] static Input inputOf(const sf::Event& event);
+    void handle(const sf::Event& event);
 
 private:
     friend struct GameAccess; // the tests' window into the record

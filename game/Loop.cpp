@@ -19,28 +19,33 @@ Input Game::inputOf(const sf::Event& event)
     return Input::None;
 }
 
+void Game::handle(const sf::Event& event)
+{
+    switch (inputOf(event)) {
+    case Input::Quit:
+        // The frame that read it still runs to its end.
+        window->close();
+        break;
+    case Input::Press:
+        // Decided per press: after a game over the first press restarts, a
+        // second one in the same frame already flaps.
+        if (gameOver)
+            restart();
+        else
+            flap();
+        break;
+    case Input::None:
+        break;
+    }
+}
+
 void Game::run()
 {
     while (window->isOpen()) {
         // A closed window has no further events, so whatever was queued
         // behind a close request is dropped.
-        while (const std::optional event = window->pollEvent()) {
-            switch (inputOf(*event)) {
-            case Input::Quit:
-                window->close();
-                break;
-            case Input::Press:
-                // Decided per press: after a game over the first press
-                // restarts, a second one in the same frame already flaps.
-                if (gameOver)
-                    restart();
-                else
-                    flap();
-                break;
-            case Input::None:
-                break;
-            }
-        }
+        while (const std::optional event = window->pollEvent())
+            handle(*event);
 
         update();
 

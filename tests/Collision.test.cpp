@@ -21,7 +21,7 @@ void clearTheWay(Game& game)
             pipe.setPosition({farAway, 0.f});
 }
 
-enum class Row { upper, lower };
+enum class Row { Upper, Lower };
 
 struct Obstacle {
     Row row;
@@ -53,19 +53,19 @@ TEST(Collision, CeilingAndGroundCountOnContactPipesOnlyOnOverlap)
         {"bottom exactly 578", 578.f - bird.y, std::nullopt, true},
         {"bottom below 578", 578.f - bird.y + 4.f, std::nullopt, true},
         {"bottom 577.5", 578.f - bird.y - 0.5f, std::nullopt, false},
-        {"right edge on an upper pipe's left edge", y, Obstacle{Row::upper, 1, {birdRight, 0.f}}, false},
-        {"right edge 0.5 into an upper pipe", y, Obstacle{Row::upper, 1, {birdRight - 0.5f, 0.f}}, true},
-        {"left edge on a lower pipe's right edge", y, Obstacle{Row::lower, 2, {100.f - lower.x, 200.f}}, false},
-        {"left edge 0.5 into a lower pipe", y, Obstacle{Row::lower, 2, {100.f - lower.x + 0.5f, 200.f}}, true},
-        {"bottom edge on a lower pipe's top edge", y, Obstacle{Row::lower, 3, {80.f, y + bird.y}}, false},
-        {"bottom edge 0.5 into a lower pipe", y, Obstacle{Row::lower, 3, {80.f, y + bird.y - 0.5f}}, true},
-        {"top edge on an upper pipe's bottom edge", y, Obstacle{Row::upper, 0, {80.f, y - upper.y}}, false},
-        {"top edge 0.5 into an upper pipe", y, Obstacle{Row::upper, 0, {80.f, y - upper.y + 0.5f}}, true},
-        {"top-right corner on an upper pipe's bottom-left corner", y, Obstacle{Row::upper, 2, {birdRight, y - upper.y}},
+        {"right edge on an upper pipe's left edge", y, Obstacle{Row::Upper, 1, {birdRight, 0.f}}, false},
+        {"right edge 0.5 into an upper pipe", y, Obstacle{Row::Upper, 1, {birdRight - 0.5f, 0.f}}, true},
+        {"left edge on a lower pipe's right edge", y, Obstacle{Row::Lower, 2, {100.f - lower.x, 200.f}}, false},
+        {"left edge 0.5 into a lower pipe", y, Obstacle{Row::Lower, 2, {100.f - lower.x + 0.5f, 200.f}}, true},
+        {"bottom edge on a lower pipe's top edge", y, Obstacle{Row::Lower, 3, {80.f, y + bird.y}}, false},
+        {"bottom edge 0.5 into a lower pipe", y, Obstacle{Row::Lower, 3, {80.f, y + bird.y - 0.5f}}, true},
+        {"top edge on an upper pipe's bottom edge", y, Obstacle{Row::Upper, 0, {80.f, y - upper.y}}, false},
+        {"top edge 0.5 into an upper pipe", y, Obstacle{Row::Upper, 0, {80.f, y - upper.y + 0.5f}}, true},
+        {"top-right corner on an upper pipe's bottom-left corner", y, Obstacle{Row::Upper, 2, {birdRight, y - upper.y}},
          false},
         {"bottom-left corner on a lower pipe's top-right corner", y,
-         Obstacle{Row::lower, 0, {100.f - lower.x, y + bird.y}}, false},
-        {"bird wholly inside a lower pipe", y, Obstacle{Row::lower, 1, {50.f, 100.f}}, true},
+         Obstacle{Row::Lower, 0, {100.f - lower.x, y + bird.y}}, false},
+        {"bird wholly inside a lower pipe", y, Obstacle{Row::Lower, 1, {50.f, 100.f}}, true},
     };
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -74,7 +74,7 @@ TEST(Collision, CeilingAndGroundCountOnContactPipesOnlyOnOverlap)
         clearTheWay(g);
         GameAccess::bird(g)->setPosition({100.f, c.birdTop});
         if (c.pipe) {
-            auto& pipes = c.pipe->row == Row::upper ? GameAccess::topPipes(g) : GameAccess::bottomPipes(g);
+            auto& pipes = c.pipe->row == Row::Upper ? GameAccess::topPipes(g) : GameAccess::bottomPipes(g);
             pipes[c.pipe->index].setPosition(c.pipe->position);
         }
         EXPECT_EQ(GameAccess::checkCollision(g), c.contact);
@@ -91,11 +91,11 @@ TEST(Collision, AZeroSizePipeNeverCollides)
     Scene scene({"font.ttf", "pipedown.png", "pipe.png"});
     Game& g = scene.game;
     for (const auto& [name, place] : {std::pair{"inside the bird", inside}, std::pair{"on its left edge", onTheEdge}}) {
-        for (const Row row : {Row::upper, Row::lower}) {
-            SCOPED_TRACE(std::string(row == Row::upper ? "upper pipe " : "lower pipe ") + name);
+        for (const Row row : {Row::Upper, Row::Lower}) {
+            SCOPED_TRACE(std::string(row == Row::Upper ? "upper pipe " : "lower pipe ") + name);
             clearTheWay(g);
             GameAccess::bird(g)->setPosition({100.f, 300.f});
-            auto& pipes = row == Row::upper ? GameAccess::topPipes(g) : GameAccess::bottomPipes(g);
+            auto& pipes = row == Row::Upper ? GameAccess::topPipes(g) : GameAccess::bottomPipes(g);
             pipes[0].setPosition(place);
             ASSERT_EQ(pipes[0].getGlobalBounds().size, sf::Vector2f(0.f, 0.f));
             EXPECT_FALSE(GameAccess::checkCollision(g));
@@ -128,13 +128,13 @@ TEST(Collision, APipeMovingIntoTheBirdEndsTheGameInThatStep)
         bool contact;
     };
     const Case cases[] = {
-        {"upper pipe 1 short", Row::upper, 1.f, true},
-        {"upper pipe 2 short", Row::upper, 2.f, true},
-        {"upper pipe 2.5 short", Row::upper, 2.5f, true},
-        {"lower pipe 1 short", Row::lower, 1.f, true},
-        {"lower pipe 2.5 short", Row::lower, 2.5f, true},
-        {"upper pipe 3 short: edge on edge after the move", Row::upper, 3.f, false},
-        {"lower pipe 3 short: edge on edge after the move", Row::lower, 3.f, false},
+        {"upper pipe 1 short", Row::Upper, 1.f, true},
+        {"upper pipe 2 short", Row::Upper, 2.f, true},
+        {"upper pipe 2.5 short", Row::Upper, 2.5f, true},
+        {"lower pipe 1 short", Row::Lower, 1.f, true},
+        {"lower pipe 2.5 short", Row::Lower, 2.5f, true},
+        {"upper pipe 3 short: edge on edge after the move", Row::Upper, 3.f, false},
+        {"lower pipe 3 short: edge on edge after the move", Row::Lower, 3.f, false},
     };
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -145,8 +145,8 @@ TEST(Collision, APipeMovingIntoTheBirdEndsTheGameInThatStep)
         GameAccess::bird(g)->setPosition({100.f, 300.f});
         GameAccess::velocity(g) = 0.f;
         // Either pipe reaches over the bird's rows: 0 to 480, or 200 to 680.
-        auto& pipes = c.row == Row::upper ? GameAccess::topPipes(g) : GameAccess::bottomPipes(g);
-        pipes[1].setPosition({birdRight + c.gap, c.row == Row::upper ? 0.f : 200.f});
+        auto& pipes = c.row == Row::Upper ? GameAccess::topPipes(g) : GameAccess::bottomPipes(g);
+        pipes[1].setPosition({birdRight + c.gap, c.row == Row::Upper ? 0.f : 200.f});
         ASSERT_FALSE(GameAccess::checkCollision(g)) << "no contact before the step";
         GameAccess::update(g);
         EXPECT_EQ(GameAccess::gameOver(g), c.contact);

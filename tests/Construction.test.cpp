@@ -183,7 +183,7 @@ TEST(Construction, SeedsWithTheTimeBeforeLayingOutThePipes)
         for (int i = 0; i < c.drawn; ++i)
             static_cast<void>(std::rand());
         const std::time_t before = std::time(nullptr);
-        Scene scene({"font.ttf"});
+        const Scene scene({"font.ttf"});
         const std::time_t after = std::time(nullptr);
 
         std::vector<float> centres;

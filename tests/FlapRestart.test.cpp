@@ -1,5 +1,6 @@
 // The player's action, the game-over state with its frozen scene, and
 // restart back to the starting one.
+#include "Expect.hpp"
 #include "Print.hpp"
 #include "Scene.hpp"
 
@@ -27,7 +28,7 @@ struct Snapshot {
     std::string scoreText;
 };
 
-Snapshot take(Game& g)
+Snapshot take(const Game& g)
 {
     Snapshot s{{},
                GameAccess::velocity(g),
@@ -38,7 +39,7 @@ Snapshot take(Game& g)
                GameAccess::scoreText(g)->getString().toAnsiString()};
     s.positions = {GameAccess::bird(g)->getPosition(), GameAccess::groundA(g)->getPosition(),
                    GameAccess::groundB(g)->getPosition()};
-    for (auto* pipes : {&GameAccess::topPipes(g), &GameAccess::bottomPipes(g)})
+    for (const auto* pipes : {&GameAccess::topPipes(g), &GameAccess::bottomPipes(g)})
         for (const auto& pipe : *pipes)
             s.positions.push_back(pipe.getPosition());
     return s;
@@ -70,7 +71,7 @@ void playIntoGameOver(Game& g)
 
 } // namespace
 
-TEST(Flap, SetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
+TEST(FlapRestart, FlapSetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
 {
     struct Case {
         float velocity;
@@ -95,20 +96,31 @@ TEST(Flap, SetsExactlyMinusEightWhateverTheSpeedAndTheNextMoveIs755Up)
     }
 }
 
-TEST(Flap, StartsTheJumpSoundAgainFromItsBeginning)
+TEST(FlapRestart, FlapStartsTheJumpSoundAgainFromItsBeginning)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
+    sf::Sound& sound = *GameAccess::jumpSound(g);
+    // Well into the fixture's half-second sound, placed there rather than
+    // waited for.
+    const sf::Time into = sf::milliseconds(300);
     GameAccess::flap(g);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    const sf::Time into = GameAccess::jumpSound(g)->getPlayingOffset();
-    ASSERT_GT(into, sf::milliseconds(20));
+    sound.setPlayingOffset(into);
+    ASSERT_GE(sound.getPlayingOffset(), into);
+
+    // Started again, the sound has played no longer than the time since the
+    // flap, however long the machine took (the audio device may run a few
+    // milliseconds ahead); resumed, it would be past 300 ms.
+    constexpr auto deviceLead = std::chrono::milliseconds(50);
+    const auto before = std::chrono::steady_clock::now();
     GameAccess::flap(g);
-    EXPECT_LT(GameAccess::jumpSound(g)->getPlayingOffset(), into);
-    EXPECT_EQ(GameAccess::jumpSound(g)->getStatus(), sf::Sound::Status::Playing);
+    const sf::Time offset = sound.getPlayingOffset();
+    const auto since = std::chrono::steady_clock::now() - before;
+    EXPECT_LE(offset.toDuration(), since + deviceLead);
+    EXPECT_EQ(sound.getStatus(), sf::Sound::Status::Playing);
 }
 
-TEST(GameOver, UpdateChangesNothingEvenAfterTheWingInterval)
+TEST(FlapRestart, GameOverUpdateChangesNothingEvenAfterTheWingInterval)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -125,7 +137,7 @@ TEST(GameOver, UpdateChangesNothingEvenAfterTheWingInterval)
     EXPECT_TRUE(GameAccess::gameOver(g));
 }
 
-TEST(Restart, RebuildsTheStartingScene)
+TEST(FlapRestart, RestartRebuildsTheStartingScene)
 {
     constexpr unsigned seed = 4711;
     Scene scene({"font.ttf"});
@@ -137,7 +149,9 @@ TEST(Restart, RebuildsTheStartingScene)
 
     const std::vector<float> centres = centresFromSeed(seed, 4);
     std::srand(seed);
+    const auto before = std::chrono::steady_clock::now();
     GameAccess::restart(g);
+    expectRestartedSince(GameAccess::wingClock(g), before);
 
     EXPECT_FALSE(GameAccess::gameOver(g));
     EXPECT_EQ(GameAccess::score(g), 0);
@@ -160,7 +174,10 @@ TEST(Restart, RebuildsTheStartingScene)
         EXPECT_EQ(centreOf(g, i), centres[i]); // a fresh layout, not the old pipes moved back
     }
 
-    // The wing clock restarted, and the new game runs at once.
+    // The new game runs at once. The clock is stopped (its restart is
+    // checked above), so that no wing beat falls into this step however
+    // slowly it comes.
+    GameAccess::wingClock(g).stop();
     GameAccess::update(g);
     EXPECT_FALSE(GameAccess::wingFrame(g));
     EXPECT_FALSE(GameAccess::gameOver(g));

@@ -35,7 +35,7 @@ const char* nameOf(Input input)
 } // namespace
 
 // Keys count by scancode, the physical key; only presses count.
-TEST(Input, EachEventMeansQuitPressOrNothing)
+TEST(Loop, InputEachEventMeansQuitPressOrNothing)
 {
     struct Case {
         const char* name{};
@@ -85,7 +85,7 @@ TEST(Input, EachEventMeansQuitPressOrNothing)
 // that ends each list lets run return after that frame. The bird starts at
 // rest at (100, 300), so the frame's update shows what the presses did: from
 // rest it sinks 0.45, after a flap it rises 7.55.
-TEST(FrameLoop, EachPressIsDecidedFromTheStateAtThatPressAndACloseDropsTheRest)
+TEST(Loop, FrameEachPressIsDecidedFromTheStateAtThatPressAndACloseDropsTheRest)
 {
     struct Case {
         const char* name;

@@ -15,7 +15,7 @@ constexpr float openingHeight = 190.f;
 const float topPipeWidth = screenSize(fixtureImage("pipedown.png")).x;
 
 // Both pipes of pair i share x, and the opening between them is 190 high.
-void expectWellFormedPair(Game& game, std::size_t i)
+void expectWellFormedPair(const Game& game, std::size_t i)
 {
     SCOPED_TRACE("pair " + std::to_string(i));
     EXPECT_EQ(GameAccess::topPipes(game)[i].getPosition().x, GameAccess::bottomPipes(game)[i].getPosition().x);
@@ -25,7 +25,7 @@ void expectWellFormedPair(Game& game, std::size_t i)
 
 } // namespace
 
-TEST(PipeLayout, PairsStandAtTheirPlacesWithOpeningsFromRand)
+TEST(Pipes, LayoutPairsStandAtTheirPlacesWithOpeningsFromRand)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -52,7 +52,7 @@ TEST(PipeLayout, PairsStandAtTheirPlacesWithOpeningsFromRand)
     }
 }
 
-TEST(PipeLayout, LayingOutTwiceLeavesFourPairs)
+TEST(Pipes, LayoutLayingOutTwiceLeavesFourPairs)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -65,7 +65,7 @@ TEST(PipeLayout, LayingOutTwiceLeavesFourPairs)
 // One updatePipes call from chosen upper-pipe positions. The lower pipe is
 // wider than the upper one, so in the rows where a pair leaves its lower pipe
 // still reaches into the window: only the upper pipe decides.
-TEST(PipeRecycling, PairsLeaveOnTheUpperPipesRightEdgeAndComeBackBeyondTheRightmost)
+TEST(Pipes, RecyclingPairsLeaveOnTheUpperPipesRightEdgeAndComeBackBeyondTheRightmost)
 {
     ASSERT_LT(topPipeWidth, screenSize(fixtureImage("pipe.png")).x);
     struct Case {
@@ -126,7 +126,7 @@ TEST(PipeRecycling, PairsLeaveOnTheUpperPipesRightEdgeAndComeBackBeyondTheRightm
 
 // Over a long run the openings follow rand: four at layout, then one per
 // pair in the order the pairs leave, each landing 300 beyond the rightmost.
-TEST(PipeRecycling, OpeningsFollowRandInTheOrderPairsLeave)
+TEST(Pipes, RecyclingOpeningsFollowRandInTheOrderPairsLeave)
 {
     constexpr unsigned seed = 31337;
     constexpr std::size_t recyclings = 9; // more than two full turns of the field

@@ -209,7 +209,7 @@ TEST(Reliability, EverySubsetOfMissingAssetsReportsItsLinesInLoadOrderAndPlays)
 
 namespace {
 
-enum class Outcome { fails, loads };
+enum class Outcome { Fails, Loads };
 
 // One broken form an asset can take at its path. make writes it and says
 // whether the form can be had here (a file without read permission still
@@ -236,7 +236,7 @@ bool soundOnly(std::string_view asset)
 
 const Form forms[] = {
     {"empty file", any, [](const fs::path& path, std::string_view) { return writeFile(path, ""), true; },
-     Outcome::fails},
+     Outcome::Fails},
     {"random bytes", any,
      [](const fs::path& path, std::string_view) {
          std::mt19937 bytes(20240611);
@@ -245,7 +245,7 @@ const Form forms[] = {
              c = static_cast<char>(bytes() & 0xffu);
          return writeFile(path, noise), true;
      },
-     Outcome::fails},
+     Outcome::Fails},
     // Cut inside its body: the PNG's pixel data, the WAV's samples, the
     // font's glyph table.
     {"truncated", any,
@@ -253,21 +253,21 @@ const Form forms[] = {
          const std::string good = readFile(pool().asset(asset));
          return writeFile(path, good.substr(0, good.size() / 2)), true;
      },
-     Outcome::fails},
+     Outcome::Fails},
     {"directory", any, [](const fs::path& path, std::string_view) { return fs::create_directory(path); },
-     Outcome::fails},
+     Outcome::Fails},
     {"named pipe", any, [](const fs::path& path, std::string_view) { return ::mkfifo(path.c_str(), 0600) == 0; },
-     Outcome::fails},
+     Outcome::Fails},
     {"dangling symlink", any,
      [](const fs::path& path, std::string_view) { return fs::create_symlink("nowhere.bin", path), true; },
-     Outcome::fails},
+     Outcome::Fails},
     {"no read permission", any,
      [](const fs::path& path, std::string_view asset) {
          fs::copy_file(pool().asset(asset), path);
          fs::permissions(path, fs::perms::none);
          return ::access(path.c_str(), R_OK) != 0;
      },
-     Outcome::fails},
+     Outcome::Fails},
     // A good file of another asset's kind: a sound for an image, an image
     // for the font and for the sound.
     {"valid file of another format", any,
@@ -276,31 +276,31 @@ const Form forms[] = {
          fs::copy_file(pool().asset(image ? "jump.wav" : "bg.png"), path);
          return true;
      },
-     Outcome::fails},
+     Outcome::Fails},
     // The same in the other bitmap formats FreeType reads, made by
     // fixtures/make_bitmap_fonts.py.
     {"bitmap font of 16 px only (OTB)", fontOnly,
      [](const fs::path& path, std::string_view) { return fs::copy_file(fixture("block16.otb"), path); },
-     Outcome::fails},
+     Outcome::Fails},
     {"bitmap font of 16 px only (PCF)", fontOnly,
      [](const fs::path& path, std::string_view) { return fs::copy_file(fixture("block16.pcf"), path); },
-     Outcome::fails},
+     Outcome::Fails},
     {"bitmap font of 16 px only (gzipped PCF)", fontOnly,
      [](const fs::path& path, std::string_view) { return fs::copy_file(fixture("block16.pcf.gz"), path); },
-     Outcome::fails},
+     Outcome::Fails},
     {"bitmap font of 16 px only (BDF)", fontOnly,
-     [](const fs::path& path, std::string_view) { return writeFile(path, bdfFont(16)), true; }, Outcome::fails},
+     [](const fs::path& path, std::string_view) { return writeFile(path, bdfFont(16)), true; }, Outcome::Fails},
     // The score's size but not the banner's: the old way out was the first
     // game over.
     {"bitmap font of 48 px only (BDF)", fontOnly,
-     [](const fs::path& path, std::string_view) { return writeFile(path, bdfFont(48)), true; }, Outcome::fails},
+     [](const fs::path& path, std::string_view) { return writeFile(path, bdfFont(48)), true; }, Outcome::Fails},
     // Without its names the font still lays out every glyph, so it loads
     // and its texts show.
     {"font cut inside its naming table", fontOnly,
-     [](const fs::path& path, std::string_view) { return writeFile(path, fontCutInNames()), true; }, Outcome::loads},
+     [](const fs::path& path, std::string_view) { return writeFile(path, fontCutInNames()), true; }, Outcome::Loads},
     {"header claiming 4 GB of samples", soundOnly,
      [](const fs::path& path, std::string_view) { return writeFile(path, wavClaimingGigabytes()), true; },
-     Outcome::fails},
+     Outcome::Fails},
 };
 
 } // namespace
@@ -331,7 +331,7 @@ TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
             constexpr long plenty = 512L * 1024 * 1024;
             EXPECT_LT(statusBytes("VmHWM:") - peakBefore, plenty);
 
-            const bool loads = form.outcome == Outcome::loads;
+            const bool loads = form.outcome == Outcome::Loads;
             EXPECT_EQ(output, loads ? "" : failureLine(broken));
             if (std::string_view(broken) != "font.ttf" || !loads) {
                 EXPECT_EQ(loaded(g, broken), loads) << "a failed resource must be left empty";

@@ -23,7 +23,7 @@ bool finite(sf::Vector2f v)
 
 // What must hold after any update, in play and after a game over alike.
 // Returns the broken rule, or nullptr.
-const char* brokenRule(Game& g)
+const char* brokenRule(const Game& g)
 {
     const sf::Sprite& bird = *GameAccess::bird(g);
     if (bird.getPosition().x != 100.f)
@@ -68,7 +68,7 @@ const char* brokenRule(Game& g)
 }
 
 // The score moves by nothing or by one in a call, and its text reads it.
-const char* brokenScoreRule(Game& g, int before)
+const char* brokenScoreRule(const Game& g, int before)
 {
     const int after = GameAccess::score(g);
     if (after < before || after > before + 1)
@@ -104,36 +104,46 @@ struct Player {
 
 } // namespace
 
-TEST(Soak, AMillionUpdatesWithRandomFlapsAndRestartsKeepTheWorldWhole)
+// One test per seed, so that the seeds run side by side. The run is a fixed
+// amount of work; tests/CMakeLists.txt gives it a time limit that only a
+// hang reaches.
+class Soak : public testing::TestWithParam<unsigned> {};
+
+TEST_P(Soak, AMillionUpdatesWithRandomFlapsAndRestartsKeepTheWorldWhole)
 {
     // The logic alone: no font, and no sound to play on every flap.
     Scene scene({"font.ttf", "jump.wav"});
     Game& g = scene.game;
     constexpr long updates = 1'000'000;
-    for (const unsigned seed : {1u, 20240611u, 4242u}) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        Player player{std::mt19937(seed)};
-        std::srand(seed);
-        GameAccess::restart(g);
-        long restarts = 0;
-        int bestScore = 0;
-        for (long call = 0; call < updates; ++call) {
-            const bool restarted = player.press(g);
-            restarts += restarted ? 1 : 0;
-            const int before = restarted ? 0 : GameAccess::score(g);
-            GameAccess::update(g);
-            const char* broken = brokenRule(g);
-            if (broken == nullptr)
-                broken = brokenScoreRule(g, before);
-            if (broken != nullptr) {
-                ADD_FAILURE() << broken << " after update " << call;
-                return;
-            }
-            bestScore = std::max(bestScore, GameAccess::score(g));
+    const unsigned seed = GetParam();
+    Player player{std::mt19937(seed)};
+    std::srand(seed);
+    GameAccess::restart(g);
+    long restarts = 0;
+    int bestScore = 0;
+    for (long call = 0; call < updates; ++call) {
+        const bool restarted = player.press(g);
+        restarts += restarted ? 1 : 0;
+        const int before = restarted ? 0 : GameAccess::score(g);
+        GameAccess::update(g);
+        const char* broken = brokenRule(g);
+        if (broken == nullptr)
+            broken = brokenScoreRule(g, before);
+        if (broken != nullptr) {
+            ADD_FAILURE() << broken << " after update " << call;
+            return;
         }
-        // The run is only worth its length if it saw both short and long games.
-        EXPECT_GT(restarts, 100) << "too few games";
-        EXPECT_GT(bestScore, 50) << "no long game";
-        std::cout << "seed " << seed << ": " << restarts << " restarts, best score " << bestScore << "\n";
+        bestScore = std::max(bestScore, GameAccess::score(g));
     }
+    // The run is only worth its length if it saw both short and long games.
+    EXPECT_GT(restarts, 100) << "too few games";
+    EXPECT_GT(bestScore, 50) << "no long game";
+    std::cout << "seed " << seed << ": " << restarts << " restarts, best score " << bestScore << "\n";
 }
+
+// No instantiation name, so that the tests are named Soak.<test>/seed<N>
+// like every other test of this file's suite.
+INSTANTIATE_TEST_SUITE_P(, Soak, testing::Values(1u, 20240611u, 4242u),
+                         [](const testing::TestParamInfo<unsigned>& seed) {
+                             return "seed" + std::to_string(seed.param);
+                         });

@@ -1,5 +1,6 @@
 // One simulation step: gravity and the fall, the wing beat, the ground's
 // scroll and wrap, and scoring.
+#include "Expect.hpp"
 #include "Print.hpp"
 #include "Scene.hpp"
 #include "Window.hpp"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -25,7 +27,7 @@ void parkOtherPairs(Game& game)
 
 } // namespace
 
-TEST(Fall, FromRestGravityAddsUpToTheCapReachedInThe23rdCall)
+TEST(Update, FallFromRestGravityAddsUpToTheCapReachedInThe23rdCall)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -46,7 +48,7 @@ TEST(Fall, FromRestGravityAddsUpToTheCapReachedInThe23rdCall)
 }
 
 // bird2 is another size than bird1: the bird keeps bird1's rectangle.
-TEST(WingBeat, AfterTheIntervalFlipsTheFrameAndTextureKeepingTheRectangle)
+TEST(Update, WingBeatAfterTheIntervalFlipsTheFrameAndTextureKeepingTheRectangle)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -54,9 +56,12 @@ TEST(WingBeat, AfterTheIntervalFlipsTheFrameAndTextureKeepingTheRectangle)
     ASSERT_EQ(firstRect, sf::IntRect({0, 0}, sf::Vector2i(fixtureImage("bird1.png").size)));
     ASSERT_NE(GameAccess::birdTexture2(g).getSize(), GameAccess::birdTexture1(g).getSize());
 
-    GameAccess::wingClock(g).restart();
+    // A stopped clock at zero: however long this call takes to come, the
+    // interval has not passed.
+    GameAccess::wingClock(g).reset();
     GameAccess::update(g);
     EXPECT_FALSE(GameAccess::wingFrame(g)) << "no beat before the interval";
+    GameAccess::wingClock(g).start();
 
     struct Step {
         bool wingFrame;
@@ -66,18 +71,17 @@ TEST(WingBeat, AfterTheIntervalFlipsTheFrameAndTextureKeepingTheRectangle)
     for (const auto& beat : beats) {
         SCOPED_TRACE(beat.wingFrame ? "first beat" : "second beat");
         std::this_thread::sleep_for(pastWingInterval);
+        const auto before = std::chrono::steady_clock::now();
         GameAccess::update(g);
+        expectRestartedSince(GameAccess::wingClock(g), before);
         EXPECT_EQ(GameAccess::wingFrame(g), beat.wingFrame);
         EXPECT_EQ(&GameAccess::bird(g)->getTexture(), beat.texture);
         EXPECT_EQ(GameAccess::bird(g)->getTextureRect(), firstRect);
         EXPECT_EQ(GameAccess::bird(g)->getGlobalBounds().size, screenSize(fixtureImage("bird1.png")));
-        // The beat restarted the clock: the very next call does not beat again.
-        GameAccess::update(g);
-        EXPECT_EQ(GameAccess::wingFrame(g), beat.wingFrame);
     }
 }
 
-TEST(Ground, ATileWrapsWhenItsRightEdgeReachesZero)
+TEST(Update, GroundATileWrapsWhenItsRightEdgeReachesZero)
 {
     const float w = screenSize(fixtureImage("ground.png")).x; // 601.5
     struct Case {
@@ -119,7 +123,7 @@ TEST(Ground, ATileWrapsWhenItsRightEdgeReachesZero)
 
 // Over many frames the two tiles stay edge to edge, on the ground line,
 // and together cover the window's width.
-TEST(Ground, TilesStayEdgeToEdgeOverManyFrames)
+TEST(Update, GroundTilesStayEdgeToEdgeOverManyFrames)
 {
     struct Case {
         const char* name;
@@ -160,7 +164,7 @@ TEST(Ground, TilesStayEdgeToEdgeOverManyFrames)
 }
 
 // The bird at x 100, one upper pipe moving 3 to the left in the call.
-TEST(Scoring, APointWhenThePipesXFallsInTheHalfOpenWindowLeftOfTheBird)
+TEST(Update, ScoringAPointWhenThePipesXFallsInTheHalfOpenWindowLeftOfTheBird)
 {
     struct Case {
         const char* name;
@@ -188,7 +192,7 @@ TEST(Scoring, APointWhenThePipesXFallsInTheHalfOpenWindowLeftOfTheBird)
     }
 }
 
-TEST(Scoring, AtMostOnePointPerCall)
+TEST(Update, ScoringAtMostOnePointPerCall)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -204,7 +208,7 @@ TEST(Scoring, AtMostOnePointPerCall)
 
 // With the standard layout the first pipe moves from 101 to 98 in the 184th
 // call; the next one follows 300 pixels, that is 100 calls, later.
-TEST(Scoring, FirstPointInCall184ThenEvery100)
+TEST(Update, ScoringFirstPointInCall184ThenEvery100)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;
@@ -224,7 +228,7 @@ TEST(Scoring, FirstPointInCall184ThenEvery100)
     EXPECT_EQ(scoringCalls, (std::vector<int>{184, 284, 384, 484, 584, 684, 784, 884, 984, 1084}));
 }
 
-TEST(Scoring, APointAndAContactInTheSameCallBothCount)
+TEST(Update, ScoringAPointAndAContactInTheSameCallBothCount)
 {
     Scene scene({"font.ttf"});
     Game& g = scene.game;

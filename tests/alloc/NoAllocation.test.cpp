@@ -55,7 +55,7 @@ TEST_F(NoAllocation, TheCounterSeesNewAndMalloc)
     {
         const Counting count;
         delete new int(1);
-        std::free(std::malloc(8)); // NOLINT(cppcoreguidelines-no-malloc,cppcoreguidelines-owning-memory): the point
+        std::free(std::malloc(8)); // NOLINT(cppcoreguidelines-no-malloc): the point
         made = count.made();
     }
     EXPECT_EQ(made, 2u);

@@ -26,7 +26,6 @@ void __libc_free(void* block);
 namespace {
 
 // The allocation functions below have no other place to keep these.
-// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<std::uint64_t> allCount{0};
 std::atomic<std::uint64_t> mainCount{0};
 std::atomic<std::uint64_t> newCount{0};
@@ -34,7 +33,6 @@ std::atomic<std::uint64_t> markedCount{0};
 std::atomic<bool> started{false};
 std::atomic<bool> marking{false};
 pthread_t mainThread;
-// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void count()
 {

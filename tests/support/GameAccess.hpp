@@ -1,34 +1,36 @@
 #pragma once
 
 // The tests' way into the game record: references to its fields and calls
-// of its operations, so a test can set up a scene and step it exactly.
+// of its operations, so a test can set up a scene and step it exactly. A
+// field read through a const Game comes back const, so read-only helpers
+// take const Game& and cannot change what they look at.
 #include "Game.hpp"
 
 struct GameAccess {
-    static sf::RenderWindow*& window(Game& g) { return g.window; }
-    static sf::Texture& backgroundTexture(Game& g) { return g.backgroundTexture; }
-    static std::optional<sf::Sprite>& background(Game& g) { return g.background; }
-    static sf::Texture& groundTexture(Game& g) { return g.groundTexture; }
-    static std::optional<sf::Sprite>& groundA(Game& g) { return g.groundA; }
-    static std::optional<sf::Sprite>& groundB(Game& g) { return g.groundB; }
-    static float& groundSpeed(Game& g) { return g.groundSpeed; }
-    static sf::Texture& birdTexture1(Game& g) { return g.birdTexture1; }
-    static sf::Texture& birdTexture2(Game& g) { return g.birdTexture2; }
-    static std::optional<sf::Sprite>& bird(Game& g) { return g.bird; }
-    static float& velocity(Game& g) { return g.velocity; }
-    static bool& wingFrame(Game& g) { return g.wingFrame; }
-    static sf::Clock& wingClock(Game& g) { return g.wingClock; }
-    static sf::Texture& topPipeTexture(Game& g) { return g.topPipeTexture; }
-    static sf::Texture& bottomPipeTexture(Game& g) { return g.bottomPipeTexture; }
-    static std::vector<sf::Sprite>& topPipes(Game& g) { return g.topPipes; }
-    static std::vector<sf::Sprite>& bottomPipes(Game& g) { return g.bottomPipes; }
-    static float& pipeSpeed(Game& g) { return g.pipeSpeed; }
-    static int& score(Game& g) { return g.score; }
-    static sf::Font& font(Game& g) { return g.font; }
-    static std::optional<sf::Text>& scoreText(Game& g) { return g.scoreText; }
-    static bool& gameOver(Game& g) { return g.gameOver; }
-    static sf::SoundBuffer& jumpBuffer(Game& g) { return g.jumpBuffer; }
-    static std::optional<sf::Sound>& jumpSound(Game& g) { return g.jumpSound; }
+    template <typename G> static auto& window(G& g) { return g.window; }
+    template <typename G> static auto& backgroundTexture(G& g) { return g.backgroundTexture; }
+    template <typename G> static auto& background(G& g) { return g.background; }
+    template <typename G> static auto& groundTexture(G& g) { return g.groundTexture; }
+    template <typename G> static auto& groundA(G& g) { return g.groundA; }
+    template <typename G> static auto& groundB(G& g) { return g.groundB; }
+    template <typename G> static auto& groundSpeed(G& g) { return g.groundSpeed; }
+    template <typename G> static auto& birdTexture1(G& g) { return g.birdTexture1; }
+    template <typename G> static auto& birdTexture2(G& g) { return g.birdTexture2; }
+    template <typename G> static auto& bird(G& g) { return g.bird; }
+    template <typename G> static auto& velocity(G& g) { return g.velocity; }
+    template <typename G> static auto& wingFrame(G& g) { return g.wingFrame; }
+    template <typename G> static auto& wingClock(G& g) { return g.wingClock; }
+    template <typename G> static auto& topPipeTexture(G& g) { return g.topPipeTexture; }
+    template <typename G> static auto& bottomPipeTexture(G& g) { return g.bottomPipeTexture; }
+    template <typename G> static auto& topPipes(G& g) { return g.topPipes; }
+    template <typename G> static auto& bottomPipes(G& g) { return g.bottomPipes; }
+    template <typename G> static auto& pipeSpeed(G& g) { return g.pipeSpeed; }
+    template <typename G> static auto& score(G& g) { return g.score; }
+    template <typename G> static auto& font(G& g) { return g.font; }
+    template <typename G> static auto& scoreText(G& g) { return g.scoreText; }
+    template <typename G> static auto& gameOver(G& g) { return g.gameOver; }
+    template <typename G> static auto& jumpBuffer(G& g) { return g.jumpBuffer; }
+    template <typename G> static auto& jumpSound(G& g) { return g.jumpSound; }
 
     static void resetPipes(Game& g) { g.resetPipes(); }
     static void updatePipes(Game& g) { g.updatePipes(); }

@@ -20,7 +20,7 @@ constexpr float maxFallSpeed = 10.f;
 
 // The pair the bird has not yet cleared: the leftmost whose right edge is
 // still right of the bird's left edge.
-std::size_t nextPair(Game& game)
+std::size_t nextPair(const Game& game)
 {
     const float birdLeft = GameAccess::bird(game)->getPosition().x;
     std::size_t next = 0;
@@ -39,7 +39,7 @@ std::size_t nextPair(Game& game)
 
 } // namespace
 
-bool wantsFlap(Game& game)
+bool wantsFlap(const Game& game)
 {
     const float lowerEdge = GameAccess::bottomPipes(game)[nextPair(game)].getPosition().y;
     const float nextMove = std::min(GameAccess::velocity(game) + gravityPerFrame, maxFallSpeed);

@@ -8,6 +8,6 @@ namespace support {
 
 // Whether to flap before this frame's update: yes when the next move would
 // take the bird's bottom too close to the next opening's lower edge.
-[[nodiscard]] bool wantsFlap(Game& game);
+[[nodiscard]] bool wantsFlap(const Game& game);
 
 } // namespace support

@@ -40,12 +40,12 @@ float bottomEdge(const sf::Sprite& sprite)
     return bounds.position.y + bounds.size.y;
 }
 
-Opening opening(Game& game, std::size_t i)
+Opening opening(const Game& game, std::size_t i)
 {
     return {bottomEdge(GameAccess::topPipes(game)[i]), GameAccess::bottomPipes(game)[i].getPosition().y};
 }
 
-float centreOf(Game& game, std::size_t i)
+float centreOf(const Game& game, std::size_t i)
 {
     return opening(game, i).top + gapHalf;
 }
@@ -85,13 +85,13 @@ sf::Image frame(Game& game)
     return screenshot();
 }
 
-bool loaded(Game& game, std::string_view name)
+bool loaded(const Game& game, std::string_view name)
 {
     if (name == "font.ttf")
         return !GameAccess::font(game).getInfo().family.empty();
     if (name == "jump.wav")
         return GameAccess::jumpBuffer(game).getSampleCount() > 0;
-    const std::pair<const char*, sf::Texture*> textures[] = {
+    const std::pair<const char*, const sf::Texture*> textures[] = {
         {"bg.png", &GameAccess::backgroundTexture(game)},    {"ground.png", &GameAccess::groundTexture(game)},
         {"bird1.png", &GameAccess::birdTexture1(game)},      {"bird2.png", &GameAccess::birdTexture2(game)},
         {"pipedown.png", &GameAccess::topPipeTexture(game)}, {"pipe.png", &GameAccess::bottomPipeTexture(game)},

@@ -49,8 +49,8 @@ struct Opening {
     float top;
     float bottom;
 };
-[[nodiscard]] Opening opening(Game& game, std::size_t i);
-[[nodiscard]] float centreOf(Game& game, std::size_t i);
+[[nodiscard]] Opening opening(const Game& game, std::size_t i);
+[[nodiscard]] float centreOf(const Game& game, std::size_t i);
 
 // The opening centres that the seed yields, in the order they are drawn.
 // Leaves std::rand seeded with it and advanced by count.
@@ -71,6 +71,6 @@ void keepAlive(Game& game);
 // Whether the resource that the named asset fills holds anything. A failed
 // font is emptied, so it has no family name; the shipped font has one.
 // Throws for a name that is no asset.
-[[nodiscard]] bool loaded(Game& game, std::string_view name);
+[[nodiscard]] bool loaded(const Game& game, std::string_view name);
 
 } // namespace support

@@ -18,7 +18,6 @@ constexpr int pointerY = 400;
 using Connection = std::unique_ptr<Display, int (*)(Display*)>;
 
 // Xlib hands events over as a C union of every kind.
-// NOLINTBEGIN(cppcoreguidelines-pro-type-union-access)
 XEvent keyEvent(Display* display, ::Window target, const XInput& input)
 {
     const KeySym keysym = XStringToKeysym(input.keysym.c_str());
@@ -27,7 +26,7 @@ XEvent keyEvent(Display* display, ::Window target, const XInput& input)
         throw std::invalid_argument("no key for keysym " + input.keysym);
     XEvent event{};
     XKeyEvent& key = event.xkey;
-    key.type = input.kind == XInput::Kind::keyPress ? KeyPress : KeyRelease;
+    key.type = input.kind == XInput::Kind::KeyDown ? KeyPress : KeyRelease;
     key.display = display;
     key.window = target;
     key.root = DefaultRootWindow(display);
@@ -43,7 +42,7 @@ XEvent buttonEvent(Display* display, ::Window target, const XInput& input)
 {
     XEvent event{};
     XButtonEvent& button = event.xbutton;
-    button.type = input.kind == XInput::Kind::buttonPress ? ButtonPress : ButtonRelease;
+    button.type = input.kind == XInput::Kind::ButtonDown ? ButtonPress : ButtonRelease;
     button.display = display;
     button.window = target;
     button.root = DefaultRootWindow(display);
@@ -69,33 +68,31 @@ XEvent closeEvent(Display* display, ::Window target)
     return event;
 }
 
-// NOLINTEND(cppcoreguidelines-pro-type-union-access)
-
 } // namespace
 
 XInput keyPress(std::string keysym)
 {
-    return {XInput::Kind::keyPress, std::move(keysym), 0};
+    return {XInput::Kind::KeyDown, std::move(keysym), 0};
 }
 
 XInput keyRelease(std::string keysym)
 {
-    return {XInput::Kind::keyRelease, std::move(keysym), 0};
+    return {XInput::Kind::KeyUp, std::move(keysym), 0};
 }
 
 XInput buttonPress(unsigned button)
 {
-    return {XInput::Kind::buttonPress, {}, button};
+    return {XInput::Kind::ButtonDown, {}, button};
 }
 
 XInput buttonRelease(unsigned button)
 {
-    return {XInput::Kind::buttonRelease, {}, button};
+    return {XInput::Kind::ButtonUp, {}, button};
 }
 
 XInput closeRequest()
 {
-    return {XInput::Kind::closeRequest, {}, 0};
+    return {XInput::Kind::CloseRequest, {}, 0};
 }
 
 void send(const sf::WindowBase& window, const std::vector<XInput>& events)
@@ -108,17 +105,17 @@ void send(const sf::WindowBase& window, const std::vector<XInput>& events)
         XEvent event{};
         long mask = NoEventMask;
         switch (input.kind) {
-        case XInput::Kind::keyPress:
-        case XInput::Kind::keyRelease:
+        case XInput::Kind::KeyDown:
+        case XInput::Kind::KeyUp:
             event = keyEvent(display.get(), target, input);
-            mask = input.kind == XInput::Kind::keyPress ? KeyPressMask : KeyReleaseMask;
+            mask = input.kind == XInput::Kind::KeyDown ? KeyPressMask : KeyReleaseMask;
             break;
-        case XInput::Kind::buttonPress:
-        case XInput::Kind::buttonRelease:
+        case XInput::Kind::ButtonDown:
+        case XInput::Kind::ButtonUp:
             event = buttonEvent(display.get(), target, input);
-            mask = input.kind == XInput::Kind::buttonPress ? ButtonPressMask : ButtonReleaseMask;
+            mask = input.kind == XInput::Kind::ButtonDown ? ButtonPressMask : ButtonReleaseMask;
             break;
-        case XInput::Kind::closeRequest:
+        case XInput::Kind::CloseRequest:
             // A client message reaches the window's owner with no mask.
             event = closeEvent(display.get(), target);
             break;

@@ -12,7 +12,8 @@
 namespace support {
 
 struct XInput {
-    enum class Kind { keyPress, keyRelease, buttonPress, buttonRelease, closeRequest };
+    // Named apart from Xlib's KeyPress, ButtonPress... macros.
+    enum class Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, CloseRequest };
     Kind kind;
     std::string keysym; // X keysym name for keys: "space", "Escape", "a"
     unsigned button;    // X button number for buttons: 1 left, 2 middle, 3 right
