@@ -1,6 +1,8 @@
 // Construction: seeds the pipe openings, loads the eight assets and sets up
 // the opening scene. A file that fails to load is reported and left empty.
 #include "Game.hpp"
+#include "SoundHeader.hpp"
+#include "SoundServer.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -47,24 +51,82 @@ void loadTexture(sf::Texture& texture, const char* name)
     loadAsset(texture, name, [&](const std::filesystem::path& path) { return texture.loadFromFile(path, false, {}); });
 }
 
-// A font that opens may still be unable to draw the game's texts: a bitmap
-// font without those sizes (SFML aborts on a text it cannot size), or one
-// cut short whose glyphs have no ink. Each character the texts can show
-// must have ink at its text's size (blanks have none by nature).
-bool glyphsDrawn(const sf::Font& font, std::string_view characters, unsigned characterSize)
+// Sound and font files are refused above these sizes before any decoding: a
+// file of zeros that large kept the game black and deaf for 12.8 s per GiB
+// before its decoder gave up. The game's jump sound is under 10 KB and its
+// font under 20 KB; 64 MiB holds six minutes of CD-quality stereo and more
+// than the largest CJK fonts (about 20 MiB), so no real asset comes near it.
+constexpr std::uintmax_t maxSoundFileBytes = std::uintmax_t{64} << 20U;
+constexpr std::uintmax_t maxFontFileBytes = std::uintmax_t{64} << 20U;
+
+bool withinSize(const std::filesystem::path& path, std::uintmax_t maxBytes)
 {
-    return std::all_of(characters.begin(), characters.end(), [&](char c) {
-        if (c == ' ' || c == '\n')
-            return true;
-        const sf::Vector2f ink = font.getGlyph(static_cast<unsigned char>(c), characterSize, false).bounds.size;
-        return ink.x > 0.f && ink.y > 0.f;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size <= maxBytes;
+}
+
+// The ink of one character as sf::Text lays it out: shaped by HarfBuzz and
+// drawn from the font's glyph texture, the same path that draws the score
+// and the banner (Font::getGlyph alone skips the shaping, so a Type 1 font or
+// a substitution to an empty glyph would pass it and still draw nothing).
+sf::Vector2f inkOf(const sf::Font& font, char c, unsigned characterSize)
+{
+    const sf::Text text(font, std::string(1, c), characterSize);
+    return text.getLocalBounds().size;
+}
+
+template <typename Accept> bool everyCharacter(std::string_view characters, Accept accept)
+{
+    // Blanks have no ink by nature.
+    return std::all_of(characters.begin(), characters.end(),
+                       [&](char c) { return c == ' ' || c == '\n' || accept(c); });
+}
+
+// Glyph bitmaps go into the font's texture at the size they are drawn, so a
+// font whose outlines are many ems tall takes gigabytes and seconds at the
+// game's sizes before SFML gives up on its texture. At a few pixels the same
+// glyphs cost next to nothing and give their proportion away: no digit or
+// capital of a real font is anywhere near two ems tall or wide.
+constexpr unsigned probeCharacterSize = 8;
+constexpr float maxInkPerEm = 2.f;
+
+bool glyphsModest(const sf::Font& font, std::string_view characters)
+{
+    const float limit = maxInkPerEm * static_cast<float>(probeCharacterSize);
+    return everyCharacter(characters, [&](char c) {
+        const sf::Vector2f ink = inkOf(font, c, probeCharacterSize);
+        return ink.x <= limit && ink.y <= limit;
     });
 }
 
+// Each character the texts can show must have visible ink at its text's
+// size: at least a pixel wide, and a quarter of the size tall, which every
+// digit and capital of a readable font is (they are half to three quarters
+// of it), and which glyphs shrunk to a dot or a line are not.
+constexpr float minInkHeightPerSize = 0.25f;
+
+bool glyphsDrawn(const sf::Font& font, std::string_view characters, unsigned characterSize)
+{
+    const float minHeight = minInkHeightPerSize * static_cast<float>(characterSize);
+    return everyCharacter(characters, [&](char c) {
+        const sf::Vector2f ink = inkOf(font, c, characterSize);
+        return ink.x >= 1.f && ink.y >= minHeight;
+    });
+}
+
+// A font that opens may still be unable to draw the game's texts: a bitmap
+// font without those sizes (SFML aborts on a text it cannot size), a font
+// with no line metrics, glyphs too large for the glyph texture, or glyphs
+// without ink. The cheap checks come first, so that an oversized font is
+// refused before any glyph is drawn at the game's sizes.
 bool openFont(sf::Font& font, const std::filesystem::path& path)
 {
-    return font.openFromFile(path) && font.getLineSpacing(scoreCharacterSize) > 0.f &&
-           font.getLineSpacing(bannerCharacterSize) > 0.f && glyphsDrawn(font, "0123456789", scoreCharacterSize) &&
+    constexpr std::string_view digits = "0123456789";
+    return withinSize(path, maxFontFileBytes) && font.openFromFile(path) &&
+           font.getLineSpacing(scoreCharacterSize) > 0.f && font.getLineSpacing(bannerCharacterSize) > 0.f &&
+           font.getLineSpacing(probeCharacterSize) > 0.f && glyphsModest(font, digits) &&
+           glyphsModest(font, bannerString) && glyphsDrawn(font, digits, scoreCharacterSize) &&
            glyphsDrawn(font, bannerString, bannerCharacterSize);
 }
 
@@ -74,6 +136,14 @@ bool openFont(sf::Font& font, const std::filesystem::path& path)
 // truncated file, which SFML's loader also refuses.
 bool loadSound(sf::SoundBuffer& buffer, const std::filesystem::path& path)
 {
+    if (!withinSize(path, maxSoundFileBytes))
+        return false;
+    // SFML maps channel layouts up to 7.1 and asserts on any other: a valid
+    // sound of 9 to 255 channels would abort the game inside the opener.
+    constexpr unsigned maxChannels = 8;
+    const std::optional<unsigned> channels = declaredChannelCount(path);
+    if (channels && *channels > maxChannels)
+        return false;
     sf::InputSoundFile file;
     if (!file.openFromFile(path))
         return false;
@@ -123,8 +193,7 @@ Game::Game(sf::RenderWindow* target) : window(target)
     loadTexture(topPipeTexture, "pipedown.png");
     loadTexture(bottomPipeTexture, "pipe.png");
 
-    if (loadAsset(font, "font.ttf", [&](const std::filesystem::path& path) { return openFont(font, path); }))
-        fontLoaded = true;
+    fontLoaded = loadAsset(font, "font.ttf", [&](const std::filesystem::path& path) { return openFont(font, path); });
     scoreText.emplace(font, "0", scoreCharacterSize);
     scoreText->setFillColor(sf::Color::White);
     scoreText->setPosition(scorePosition);
@@ -132,5 +201,6 @@ Game::Game(sf::RenderWindow* target) : window(target)
     resetPipes();
 
     loadAsset(jumpBuffer, "jump.wav", [&](const std::filesystem::path& path) { return loadSound(jumpBuffer, path); });
+    avoidSilentSoundServer(); // the first sound connects the audio back end
     jumpSound.emplace(jumpBuffer);
 }
