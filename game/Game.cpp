@@ -5,12 +5,14 @@
 #include "SoundServer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -101,29 +103,45 @@ bool glyphsModest(const sf::Font& font, std::string_view characters)
 }
 
 // Each character the texts can show must have visible ink at its text's
-// size: at least a pixel wide, and a quarter of the size tall, which every
-// digit and capital of a readable font is (they are half to three quarters
-// of it), and which glyphs shrunk to a dot or a line are not.
+// size: a quarter of the size tall, which every digit and capital of a
+// readable font is (they are half to three quarters of it), and which glyphs
+// shrunk to a dot or flattened onto a line are not. A text's width counts
+// the glyph's advance as well as its ink, so only the height tells; a glyph
+// flattened onto a vertical line has no ink at all, and no height either.
 constexpr float minInkHeightPerSize = 0.25f;
 
 bool glyphsDrawn(const sf::Font& font, std::string_view characters, unsigned characterSize)
 {
     const float minHeight = minInkHeightPerSize * static_cast<float>(characterSize);
-    return everyCharacter(characters, [&](char c) {
-        const sf::Vector2f ink = inkOf(font, c, characterSize);
-        return ink.x >= 1.f && ink.y >= minHeight;
-    });
+    return everyCharacter(characters, [&](char c) { return inkOf(font, c, characterSize).y >= minHeight; });
 }
 
-// A font that opens may still be unable to draw the game's texts: a bitmap
-// font without those sizes (SFML aborts on a text it cannot size), a font
+// HarfBuzz, which lays out every sf::Text, reads the font's OpenType tables:
+// a font without them (Type 1, PCF, BDF, Windows FNT), which FreeType opens
+// all the same, shapes to nothing, and HarfBuzz then leaks a FreeType library
+// on each layout of a text. Such fonts are refused by their first four bytes,
+// the tag of a TrueType or OpenType font, a collection of them, or WOFF.
+bool openTypeFile(const std::filesystem::path& path)
+{
+    constexpr std::array<std::string_view, 7> tags{
+        std::string_view("\0\1\0\0", 4), "OTTO", "true", "typ1", "ttcf", "wOFF", "wOF2"};
+    std::array<char, 4> start{};
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(start.data(), start.size()))
+        return false;
+    const std::string_view tag(start.data(), start.size());
+    return std::find(tags.begin(), tags.end(), tag) != tags.end();
+}
+
+// A font that opens may still be unable to draw the game's texts: one
+// without OpenType tables, a bitmap font without those sizes (SFML aborts on a text it cannot size), a font
 // with no line metrics, glyphs too large for the glyph texture, or glyphs
 // without ink. The cheap checks come first, so that an oversized font is
 // refused before any glyph is drawn at the game's sizes.
 bool openFont(sf::Font& font, const std::filesystem::path& path)
 {
     constexpr std::string_view digits = "0123456789";
-    return withinSize(path, maxFontFileBytes) && font.openFromFile(path) &&
+    return withinSize(path, maxFontFileBytes) && openTypeFile(path) && font.openFromFile(path) &&
            font.getLineSpacing(scoreCharacterSize) > 0.f && font.getLineSpacing(bannerCharacterSize) > 0.f &&
            font.getLineSpacing(probeCharacterSize) > 0.f && glyphsModest(font, digits) &&
            glyphsModest(font, bannerString) && glyphsDrawn(font, digits, scoreCharacterSize) &&
