@@ -90,7 +90,7 @@ template <typename Accept> bool everyCharacter(std::string_view characters, Acce
 // game's sizes before SFML gives up on its texture. At a few pixels the same
 // glyphs cost next to nothing and give their proportion away: no digit or
 // capital of a real font is anywhere near two ems tall or wide.
-constexpr unsigned probeCharacterSize = 8;
+constexpr unsigned probeCharacterSize = 4;
 constexpr float maxInkPerEm = 2.f;
 
 bool glyphsModest(const sf::Font& font, std::string_view characters)

@@ -46,13 +46,13 @@ void silentWav(const fs::path& path, std::uintmax_t fileSize)
         out << "RIFF";
         putLittleEndian(out, dataSize + headerSize - 8, 4);
         out << "WAVEfmt ";
-        putLittleEndian(out, 16, 4);     // format chunk size
-        putLittleEndian(out, 1, 2);      // PCM
-        putLittleEndian(out, 1, 2);      // channels
-        putLittleEndian(out, 22050, 4);  // rate
-        putLittleEndian(out, 44100, 4);  // bytes per second
-        putLittleEndian(out, 2, 2);      // bytes per frame
-        putLittleEndian(out, 16, 2);     // bits per sample
+        putLittleEndian(out, 16, 4);    // format chunk size
+        putLittleEndian(out, 1, 2);     // PCM
+        putLittleEndian(out, 1, 2);     // channels
+        putLittleEndian(out, 22050, 4); // rate
+        putLittleEndian(out, 44100, 4); // bytes per second
+        putLittleEndian(out, 2, 2);     // bytes per frame
+        putLittleEndian(out, 16, 2);    // bits per sample
         out << "data";
         putLittleEndian(out, dataSize, 4);
     }
@@ -154,6 +154,8 @@ TEST(AssetLimits, NoHostileFileHoldsMoreThan512MiBBeyondANormalStart)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const Hostile cases[] = {
         {"outlines 46 times their size", "font.ttf", copyOf(madeFont("huge_outlines"))},
+        {"outlines 46 times their size, 64 units to the em", "font.ttf", copyOf(madeFont("huge_outlines_em_of_64"))},
+        {"outlines 46 times their size, 200 units to the em", "font.ttf", copyOf(madeFont("huge_outlines_em_of_200"))},
         {"64 units to the em", "font.ttf", copyOf(madeFont("em_of_64"))},
         {"200 units to the em", "font.ttf", copyOf(madeFont("em_of_200"))},
         {"8 GiB of zeros as the sound", "jump.wav", [](const fs::path& p) { zeros(p, 8 * gibibyte); }},

@@ -61,7 +61,9 @@ TEST(FontCheck, FontsThatCannotDrawTheTextsAreAFailedLoad)
         {"ccmp_to_empty", "the character map gives 7 ink, a default-on substitution takes it away"},
         {"tiny_glyphs", "16384 units to the em: glyphs of 2 pixels"},
         {"huge_outlines", "outlines 46 times their size overflow the glyph texture"},
-        {"em_of_64", "64 units to the em: glyphs over 15 ems tall"},
+        {"huge_outlines_em_of_64", "outlines 46 times their size, 64 units to the em"},
+        {"huge_outlines_em_of_200", "outlines 46 times their size, 200 units to the em"},
+        {"em_of_64", "64 units to the em: glyphs over 10 ems tall"},
         {"em_of_200", "200 units to the em: glyphs 3.5 ems tall"},
         {"notdef_empty_digit_unmapped", "3 is not mapped and falls back to an empty .notdef"},
         {"letters_without_ink", "the digits have ink, the banner's letters none"},
@@ -89,10 +91,9 @@ TEST(FontCheck, FontsThatDrawTheTextsLoadSilentlyAndShowThem)
     // The shipped font; the same font passed through the fixture maker
     // unchanged, so each refused fixture fails for its own change only; and
     // real faces of other shapes: a sans, a serif, a tall script.
-    const fs::path fonts[] = {shippedAsset("font.ttf"), madeFont("resaved"),
-                              urwFont("opentype/urw-base35/NimbusSans-Regular.otf"),
-                              urwFont("opentype/urw-base35/C059-Roman.otf"),
-                              urwFont("opentype/urw-base35/Z003-MediumItalic.otf")};
+    const fs::path fonts[] = {
+        shippedAsset("font.ttf"), madeFont("resaved"), urwFont("opentype/urw-base35/NimbusSans-Regular.otf"),
+        urwFont("opentype/urw-base35/C059-Roman.otf"), urwFont("opentype/urw-base35/Z003-MediumItalic.otf")};
     for (const fs::path& font : fonts) {
         if (font.empty())
             continue; // no fonts-urw-base35 here

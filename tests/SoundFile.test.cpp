@@ -73,10 +73,10 @@ TEST(SoundFile, DecodedBufferKeepsRateChannelsAndEverySample)
     };
     // The game reads 16384 samples at a time: all but the first are longer.
     const Case cases[] = {
-        {"tone_11025_1.wav", 11025, 1, 2205},   // 0.2 s, within one read
-        {"tone_22050_1.wav", 22050, 1, 22050},  // 1 s of mono, two reads
-        {"tone_44100_2.wav", 44100, 2, 44100},  // 0.5 s of stereo, three reads
-        {"tone_48000_8.wav", 48000, 8, 38400},  // 0.1 s of 7.1
+        {"tone_11025_1.wav", 11025, 1, 2205},  // 0.2 s, within one read
+        {"tone_22050_1.wav", 22050, 1, 22050}, // 1 s of mono, two reads
+        {"tone_44100_2.wav", 44100, 2, 44100}, // 0.5 s of stereo, three reads
+        {"tone_48000_8.wav", 48000, 8, 38400}, // 0.1 s of 7.1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
