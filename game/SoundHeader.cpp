@@ -4,10 +4,14 @@
 // count before it hands such a file to SFML's opener.
 #include "SoundHeader.hpp"
 
-#include <array>
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -15,30 +19,38 @@ namespace {
 // chunks than this before it is no sound the game needs to understand.
 constexpr int maxChunksBeforeFormat = 64;
 
-bool read(std::ifstream& in, unsigned char* data, std::size_t size)
+using Bytes = std::vector<unsigned char>;
+
+// The next size bytes of the file; empty if it ends before them.
+Bytes read(std::ifstream& in, std::size_t size)
 {
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(data), static_cast<std::streamsize>(size)));
+    std::string raw(size, '\0');
+    if (!in.read(raw.data(), static_cast<std::streamsize>(size)))
+        return {};
+    return {raw.begin(), raw.end()};
 }
 
-std::uint64_t littleEndian(const unsigned char* data, std::size_t size)
+std::uint64_t littleEndian(const Bytes& bytes, std::size_t offset, std::size_t size)
 {
     std::uint64_t value = 0;
     for (std::size_t i = size; i-- > 0;)
-        value = (value << 8U) | data[i];
+        value = (value << 8U) | bytes.at(offset + i);
     return value;
 }
 
-std::uint64_t bigEndian(const unsigned char* data, std::size_t size)
+std::uint64_t bigEndian(const Bytes& bytes, std::size_t offset, std::size_t size)
 {
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < size; ++i)
-        value = (value << 8U) | data[i];
+        value = (value << 8U) | bytes.at(offset + i);
     return value;
 }
 
-bool is(const unsigned char* data, const char* tag)
+bool is(const Bytes& bytes, std::size_t offset, std::string_view tag)
 {
-    return std::memcmp(data, tag, std::strlen(tag)) == 0;
+    return bytes.size() >= offset + tag.size() &&
+           std::equal(tag.begin(), tag.end(), std::next(bytes.begin(), static_cast<std::ptrdiff_t>(offset)),
+                      [](char t, unsigned char b) { return static_cast<unsigned char>(t) == b; });
 }
 
 bool skip(std::ifstream& in, std::uint64_t bytes)
@@ -52,15 +64,15 @@ bool skip(std::ifstream& in, std::uint64_t bytes)
 std::optional<unsigned> riffChannels(std::ifstream& in)
 {
     for (int chunk = 0; chunk < maxChunksBeforeFormat; ++chunk) {
-        std::array<unsigned char, 8> header{};
-        if (!read(in, header.data(), header.size()))
+        const Bytes header = read(in, 8);
+        if (header.empty())
             return std::nullopt;
-        const std::uint64_t size = littleEndian(&header[4], 4);
-        if (is(header.data(), "fmt ")) {
-            std::array<unsigned char, 4> format{};
-            if (size < format.size() || !read(in, format.data(), format.size()))
+        const std::uint64_t size = littleEndian(header, 4, 4);
+        if (is(header, 0, "fmt ")) {
+            const Bytes format = read(in, 4);
+            if (size < 4 || format.empty())
                 return std::nullopt;
-            return static_cast<unsigned>(littleEndian(&format[2], 2));
+            return static_cast<unsigned>(littleEndian(format, 2, 2));
         }
         if (!skip(in, size + (size & 1U)))
             return std::nullopt;
@@ -74,20 +86,19 @@ std::optional<unsigned> wave64Channels(std::ifstream& in)
 {
     constexpr std::uint64_t chunkHeaderSize = 24;
     for (int chunk = 0; chunk < maxChunksBeforeFormat; ++chunk) {
-        std::array<unsigned char, chunkHeaderSize> header{};
-        if (!read(in, header.data(), header.size()))
+        const Bytes header = read(in, chunkHeaderSize);
+        if (header.empty())
             return std::nullopt;
-        const std::uint64_t size = littleEndian(&header[16], 8);
+        const std::uint64_t size = littleEndian(header, 16, 8);
         if (size < chunkHeaderSize)
             return std::nullopt;
-        if (is(header.data(), "fmt ")) {
-            std::array<unsigned char, 4> format{};
-            if (size < chunkHeaderSize + format.size() || !read(in, format.data(), format.size()))
+        if (is(header, 0, "fmt ")) {
+            const Bytes format = read(in, 4);
+            if (size < chunkHeaderSize + 4 || format.empty())
                 return std::nullopt;
-            return static_cast<unsigned>(littleEndian(&format[2], 2));
+            return static_cast<unsigned>(littleEndian(format, 2, 2));
         }
-        const std::uint64_t body = size - chunkHeaderSize;
-        if (!skip(in, body + ((8 - size % 8) % 8)))
+        if (!skip(in, size - chunkHeaderSize + (8 - size % 8) % 8))
             return std::nullopt;
     }
     return std::nullopt;
@@ -98,15 +109,15 @@ std::optional<unsigned> wave64Channels(std::ifstream& in)
 std::optional<unsigned> aiffChannels(std::ifstream& in)
 {
     for (int chunk = 0; chunk < maxChunksBeforeFormat; ++chunk) {
-        std::array<unsigned char, 8> header{};
-        if (!read(in, header.data(), header.size()))
+        const Bytes header = read(in, 8);
+        if (header.empty())
             return std::nullopt;
-        const std::uint64_t size = bigEndian(&header[4], 4);
-        if (is(header.data(), "COMM")) {
-            std::array<unsigned char, 2> channels{};
-            if (size < channels.size() || !read(in, channels.data(), channels.size()))
+        const std::uint64_t size = bigEndian(header, 4, 4);
+        if (is(header, 0, "COMM")) {
+            const Bytes channels = read(in, 2);
+            if (size < 2 || channels.empty())
                 return std::nullopt;
-            return static_cast<unsigned>(bigEndian(channels.data(), channels.size()));
+            return static_cast<unsigned>(bigEndian(channels, 0, 2));
         }
         if (!skip(in, size + (size & 1U)))
             return std::nullopt;
@@ -120,16 +131,14 @@ std::optional<unsigned> aiffChannels(std::ifstream& in)
 // SFML's Ogg reader opens only Vorbis.
 std::optional<unsigned> oggChannels(std::ifstream& in)
 {
-    constexpr std::uint64_t segmentCountOffset = 26;
-    std::array<unsigned char, segmentCountOffset + 1> page{};
-    if (!read(in, page.data(), page.size()) || !is(page.data(), "OggS"))
+    constexpr std::size_t segmentCountOffset = 26;
+    const Bytes page = read(in, segmentCountOffset + 1);
+    if (page.empty() || !is(page, 0, "OggS") || !skip(in, page.at(segmentCountOffset)))
         return std::nullopt;
-    if (!skip(in, page[segmentCountOffset]))
+    const Bytes identification = read(in, 12);
+    if (identification.empty() || !is(identification, 0, "\x01vorbis"))
         return std::nullopt;
-    std::array<unsigned char, 12> identification{};
-    if (!read(in, identification.data(), identification.size()) || !is(identification.data(), "\x01vorbis"))
-        return std::nullopt;
-    return identification[11];
+    return identification.at(11);
 }
 
 } // namespace
@@ -137,29 +146,30 @@ std::optional<unsigned> oggChannels(std::ifstream& in)
 std::optional<unsigned> declaredChannelCount(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    std::array<unsigned char, 16> start{};
-    if (!read(in, start.data(), start.size()))
+    const Bytes start = read(in, 16);
+    if (start.empty())
         return std::nullopt;
     // Each reader continues right after the file's own header.
-    if ((is(start.data(), "RIFF") || is(start.data(), "RF64")) && is(&start[8], "WAVE")) {
-        in.seekg(12);
+    constexpr std::streamoff riffHeaderSize = 12; // id, size, form type
+    if ((is(start, 0, "RIFF") || is(start, 0, "RF64")) && is(start, 8, "WAVE")) {
+        in.seekg(riffHeaderSize);
         return riffChannels(in);
     }
-    if (is(start.data(), "riff")) {
+    if (is(start, 0, "riff")) {
         // The RIFF GUID, a 64-bit size, then the WAVE GUID.
+        constexpr std::streamoff waveGuidOffset = 24;
         constexpr std::streamoff wave64HeaderSize = 40;
-        std::array<unsigned char, 4> wave{};
-        in.seekg(24);
-        if (!read(in, wave.data(), wave.size()) || !is(wave.data(), "wave"))
+        in.seekg(waveGuidOffset);
+        if (!is(read(in, 4), 0, "wave"))
             return std::nullopt;
         in.seekg(wave64HeaderSize);
         return wave64Channels(in);
     }
-    if (is(start.data(), "FORM") && (is(&start[8], "AIFF") || is(&start[8], "AIFC"))) {
-        in.seekg(12);
+    if (is(start, 0, "FORM") && (is(start, 8, "AIFF") || is(start, 8, "AIFC"))) {
+        in.seekg(riffHeaderSize);
         return aiffChannels(in);
     }
-    if (is(start.data(), "OggS")) {
+    if (is(start, 0, "OggS")) {
         in.seekg(0);
         return oggChannels(in);
     }

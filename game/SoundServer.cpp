@@ -11,11 +11,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ std::vector<unsigned char> authenticationPacket()
     constexpr unsigned char tagArbitrary = 'x';
 
     std::vector<unsigned char> payload;
-    for (std::uint32_t value : {commandAuth, std::uint32_t{0} /* request tag */, protocolVersion}) {
+    for (const std::uint32_t value : {commandAuth, std::uint32_t{0} /* request tag */, protocolVersion}) {
         payload.push_back(tagU32);
         putBigEndian(payload, value);
     }
@@ -90,10 +91,9 @@ std::vector<unsigned char> authenticationPacket()
 bool ready(int socket, short events, int milliseconds)
 {
     pollfd entry{socket, events, 0};
-    int result = 0;
-    do {
+    int result = poll(&entry, 1, milliseconds);
+    while (result < 0 && errno == EINTR)
         result = poll(&entry, 1, milliseconds);
-    } while (result < 0 && errno == EINTR);
     return result > 0;
 }
 
@@ -103,7 +103,7 @@ bool silent(const std::string& path)
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof(address.sun_path))
         return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    std::copy(path.begin(), path.end(), std::begin(address.sun_path)); // zeros after it
 
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0)

@@ -8,11 +8,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 
 using namespace support;
@@ -26,7 +26,7 @@ constexpr std::uintmax_t gibibyte = std::uintmax_t{1} << 30U;
 // A file of zeros of that size, sparse: it takes no room on the disk.
 void zeros(const fs::path& path, std::uintmax_t size)
 {
-    std::ofstream{path, std::ios::binary};
+    const std::ofstream file(path, std::ios::binary);
     fs::resize_file(path, size);
 }
 
@@ -94,6 +94,7 @@ long peakKibibytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc declares the field in a union
     return usage.ru_maxrss;
 }
 
@@ -113,7 +114,7 @@ long peakKibibytes()
     }
     constexpr long limitKibibytes = 512L * 1024L;
     const long extra = peakKibibytes() - normal;
-    std::fprintf(stderr, "%s: peak %ld MiB beyond a normal start\n", hostile.what, extra / 1024);
+    std::cerr << hostile.what << ": peak " << extra / 1024 << " MiB beyond a normal start\n";
     // No exit handlers: a sanitizer's leak report belongs to the parent's run.
     std::_Exit(extra < limitKibibytes ? 0 : 1);
 }

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using namespace support;
 namespace fs = std::filesystem;
@@ -28,8 +32,9 @@ Built buildWithSound(ScratchDir& dir, const fs::path& sound)
     return build();
 }
 
-// Each container whose header can declare any channel count.
-const char* const containers[] = {"wav", "wavext", "w64", "aiff", "aifc", "ogg"};
+// Each container whose header can declare any channel count; "junk": with a
+// chunk of odd length to step over before the format chunk.
+const char* const containers[] = {"wav", "wavjunk", "wavext", "w64", "aiff", "aifc", "ogg"};
 
 } // namespace
 
@@ -37,7 +42,7 @@ TEST(SoundFile, MoreChannelsThanEightAreAFailedLoadInEveryContainer)
 {
     // 9 to 254 made SFML's opener abort the game; 255 it refused itself.
     for (const char* container : containers)
-        for (int channels : {9, 254, 255}) {
+        for (const int channels : {9, 254, 255}) {
             const std::string name = std::string("channels_") + container + "_" + std::to_string(channels);
             SCOPED_TRACE(name);
             ScratchDir dir;
@@ -89,11 +94,9 @@ TEST(SoundFile, DecodedBufferKeepsRateChannelsAndEverySample)
         EXPECT_EQ(buffer.getSampleCount(), c.samples);
         // The tone's crest of a 440 Hz sine at sox's default level comes
         // through: the samples are the file's, not a buffer of zeros.
-        const std::int16_t* samples = buffer.getSamples();
-        std::int16_t peak = 0;
-        for (std::uint64_t i = 0; i < buffer.getSampleCount(); ++i)
-            peak = std::max(peak, samples[i]);
-        EXPECT_GT(peak, 16000);
+        const std::vector<std::int16_t> samples(
+            buffer.getSamples(), std::next(buffer.getSamples(), static_cast<std::ptrdiff_t>(buffer.getSampleCount())));
+        EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 16000);
     }
 }
 

@@ -13,12 +13,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -38,7 +40,7 @@ public:
         const std::string name = path.string();
         if (name.size() >= sizeof(address.sun_path))
             throw std::runtime_error("socket path too long: " + name);
-        std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+        std::copy(name.begin(), name.end(), std::begin(address.sun_path)); // zeros after it
         fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API takes the generic address
         if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
@@ -88,7 +90,7 @@ constexpr auto constructionBound = std::chrono::seconds(15);
     const auto took = std::chrono::steady_clock::now() - start;
     GameAccess::jumpSound(*game)->play();
     const bool whole = output.empty() && GameAccess::jumpSound(*game).has_value() && loaded(*game, "jump.wav");
-    std::fprintf(stderr, "construction took %.1f s\n", std::chrono::duration<double>(took).count());
+    std::cerr << "construction took " << std::chrono::duration<double>(took).count() << " s\n";
     std::_Exit(took < constructionBound && whole ? 0 : 1);
 }
 
@@ -109,9 +111,9 @@ constexpr auto constructionBound = std::chrono::seconds(15);
             if (client < 0)
                 continue;
             pollfd request{client, POLLIN, 0};
-            char bytes[512];
+            std::array<char, 512> bytes{};
             if (poll(&request, 1, 1000) > 0)
-                static_cast<void>(read(client, bytes, sizeof(bytes)));
+                static_cast<void>(read(client, bytes.data(), bytes.size()));
             static_cast<void>(write(client, "nope", 4));
             close(client);
         }
@@ -122,8 +124,9 @@ constexpr auto constructionBound = std::chrono::seconds(15);
     done = true;
     server.join();
     const char* after = std::getenv("PULSE_SERVER");
-    std::fprintf(stderr, "PULSE_SERVER after construction: %s\n", after ? after : "(unset)");
-    std::_Exit(after != nullptr && name == after && built.output.empty() ? 0 : 1);
+    const std::string kept = after != nullptr ? after : "(unset)";
+    std::cerr << "PULSE_SERVER after construction: " << kept << "\n";
+    std::_Exit(kept == name && built.output.empty() ? 0 : 1);
 }
 
 } // namespace
