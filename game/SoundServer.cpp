@@ -1,7 +1,8 @@
 // The probe of the sound server behind the first sf::Sound. SFML's audio back
 // end (miniaudio's PulseAudio back end, through libpulse) offers no timeout of
-// its own: on a server that accepts and never answers, libpulse waits 30 s for
-// its authentication request and 30 s more for the next one, while the game's
+// its own: on a server that accepts and never answers, libpulse waits out its
+// 30-second request timeout on the authentication request (the first sound's
+// construction took 30.2 s here; the timeout fails the connection), while the game's
 // window stays black and deaf. The probe asks the same first question with a
 // short wait.
 #include "SoundServer.hpp"
