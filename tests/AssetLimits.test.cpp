@@ -1,0 +1,170 @@
+// Huge sound and font files are refused before any decoding, and no hostile
+// file makes the game hold much more memory than a normal start does.
+#include "Scene.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+
+using namespace support;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t mebibyte = std::uintmax_t{1} << 20U;
+constexpr std::uintmax_t gibibyte = std::uintmax_t{1} << 30U;
+
+// A file of zeros of that size, sparse: it takes no room on the disk.
+void zeros(const fs::path& path, std::uintmax_t size)
+{
+    const std::ofstream file(path, std::ios::binary);
+    fs::resize_file(path, size);
+}
+
+void putLittleEndian(std::ofstream& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.put(static_cast<char>((value >> (8U * static_cast<unsigned>(i))) & 0xffU));
+}
+
+// A valid 16-bit mono WAV of silence whose whole file is fileSize bytes.
+void silentWav(const fs::path& path, std::uintmax_t fileSize)
+{
+    constexpr std::uint32_t headerSize = 44;
+    const auto dataSize = static_cast<std::uint32_t>(fileSize - headerSize);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "RIFF";
+        putLittleEndian(out, dataSize + headerSize - 8, 4);
+        out << "WAVEfmt ";
+        putLittleEndian(out, 16, 4);    // format chunk size
+        putLittleEndian(out, 1, 2);     // PCM
+        putLittleEndian(out, 1, 2);     // channels
+        putLittleEndian(out, 22050, 4); // rate
+        putLittleEndian(out, 44100, 4); // bytes per second
+        putLittleEndian(out, 2, 2);     // bytes per frame
+        putLittleEndian(out, 16, 2);    // bits per sample
+        out << "data";
+        putLittleEndian(out, dataSize, 4);
+    }
+    fs::resize_file(path, fileSize);
+}
+
+// The shipped font with zeros after it up to fileSize bytes: FreeType reads
+// only what the font's tables point at, so it opens as the font.
+void paddedFont(const fs::path& path, std::uintmax_t fileSize)
+{
+    fs::copy_file(shippedAsset("font.ttf"), path);
+    fs::resize_file(path, fileSize);
+}
+
+struct Hostile {
+    const char* what;
+    const char* asset;
+    std::function<void(const fs::path&)> make;
+};
+
+fs::path madeFont(const std::string& name)
+{
+    return fs::path(GULVANE_MADE_FIXTURES) / "fonts" / (name + ".ttf");
+}
+
+std::function<void(const fs::path&)> copyOf(const fs::path& source)
+{
+    return [source](const fs::path& path) { fs::copy_file(source, path); };
+}
+
+Built buildWith(ScratchDir& dir, const Hostile& hostile)
+{
+    dir.fixtureAssets({hostile.asset});
+    hostile.make(dir.asset(hostile.asset));
+    return build();
+}
+
+long peakKibibytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc declares the field in a union
+    return usage.ru_maxrss;
+}
+
+// Runs in a process of its own, whose peak is its own: a normal game first,
+// then the hostile one; exits 0 when the second added under 512 MiB.
+[[noreturn]] void buildWithinMemory(const Hostile& hostile)
+{
+    {
+        ScratchDir dir;
+        dir.fixtureAssets();
+        static_cast<void>(build());
+    }
+    const long normal = peakKibibytes();
+    {
+        ScratchDir dir;
+        static_cast<void>(buildWith(dir, hostile));
+    }
+    constexpr long limitKibibytes = 512L * 1024L;
+    const long extra = peakKibibytes() - normal;
+    std::cerr << hostile.what << ": peak " << extra / 1024 << " MiB beyond a normal start\n";
+    // No exit handlers: a sanitizer's leak report belongs to the parent's run.
+    std::_Exit(extra < limitKibibytes ? 0 : 1);
+}
+
+} // namespace
+
+TEST(AssetLimits, SoundAndFontFilesOver64MiBAreAFailedLoad)
+{
+    const Hostile cases[] = {
+        {"8 GiB of zeros as the sound", "jump.wav", [](const fs::path& p) { zeros(p, 8 * gibibyte); }},
+        {"a valid WAV of silence one byte over 64 MiB", "jump.wav",
+         [](const fs::path& p) { silentWav(p, 64 * mebibyte + 2); }},
+        {"8 GiB of zeros as the font", "font.ttf", [](const fs::path& p) { zeros(p, 8 * gibibyte); }},
+        {"the game's font padded to one byte over 64 MiB", "font.ttf",
+         [](const fs::path& p) { paddedFont(p, 64 * mebibyte + 1); }},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        auto [output, game] = buildWith(dir, c);
+        EXPECT_EQ(output, "Failed to load " + std::string(c.asset) + "\n");
+        EXPECT_FALSE(loaded(*game, c.asset));
+    }
+}
+
+TEST(AssetLimits, FontOfExactly64MiBStillLoads)
+{
+    ScratchDir dir;
+    auto [output, game] = buildWith(dir, {"", "font.ttf", [](const fs::path& p) { paddedFont(p, 64 * mebibyte); }});
+    EXPECT_EQ(output, "");
+    EXPECT_TRUE(loaded(*game, "font.ttf"));
+}
+
+TEST(AssetLimits, NoHostileFileHoldsMoreThan512MiBBeyondANormalStart)
+{
+    // Each case in a fresh process of this test binary, so that its peak is
+    // measured from a clean start.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Hostile cases[] = {
+        {"outlines 46 times their size", "font.ttf", copyOf(madeFont("huge_outlines"))},
+        {"outlines 46 times their size, 64 units to the em", "font.ttf", copyOf(madeFont("huge_outlines_em_of_64"))},
+        {"outlines 46 times their size, 200 units to the em", "font.ttf", copyOf(madeFont("huge_outlines_em_of_200"))},
+        {"64 units to the em", "font.ttf", copyOf(madeFont("em_of_64"))},
+        {"200 units to the em", "font.ttf", copyOf(madeFont("em_of_200"))},
+        {"8 GiB of zeros as the sound", "jump.wav", [](const fs::path& p) { zeros(p, 8 * gibibyte); }},
+        {"a valid WAV of silence one byte over 64 MiB", "jump.wav",
+         [](const fs::path& p) { silentWav(p, 64 * mebibyte + 2); }},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(buildWithinMemory(c), testing::ExitedWithCode(0), "");
+    }
+}
