@@ -7,7 +7,7 @@ import stat
 import struct
 import time
 
-from xharness import (BINARY, FROZEN_GAP_SECONDS, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun, WindowTest,
+from harness import (BINARY, FROZEN_GAP_SECONDS, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun, WindowTest,
                       banner_shown, grounded, main, wait_for_shot)
 
 # Far below the 4.2 GB a header claiming 0xFFFFFFF0 bytes of samples would

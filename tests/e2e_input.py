@@ -2,7 +2,7 @@
 frames, and not on their release, in the real binary."""
 import time
 
-from xharness import (BIRD_HEIGHT, CRASH_FRAME, GROUND_LINE_Y, WindowTest, banner_shown, bird_rows,
+from harness import (BIRD_HEIGHT, CRASH_FRAME, GROUND_LINE_Y, WindowTest, banner_shown, bird_rows,
                       flight, frame_number, main, top_row, wait_for_shot)
 
 # A press that has reached the server while the window shows frame n is in

@@ -2,7 +2,7 @@
 text whose font never opened would abort the process."""
 import time
 
-from xharness import FROZEN_GAP_SECONDS, NEAR_WHITE, WindowTest, grounded, main, wait_for_shot
+from harness import FROZEN_GAP_SECONDS, NEAR_WHITE, WindowTest, grounded, main, wait_for_shot
 
 WHOLE_WINDOW = (0, 0, 600, 768)
 

@@ -2,7 +2,7 @@
 and the frame-rate limit holds it at 60 a second."""
 import time
 
-from xharness import (BIRD_HEIGHT, FRAMES_PER_GROUND_TURN, WindowTest, banner_shown, bird_rows,
+from harness import (BIRD_HEIGHT, FRAMES_PER_GROUND_TURN, WindowTest, banner_shown, bird_rows,
                       frame_number, main)
 
 MEASURED_SECONDS = 3.0

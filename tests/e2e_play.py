@@ -3,7 +3,7 @@ over, and starting again. The scene is made of solid-colour images, so
 every pixel tells which sprite is drawn there."""
 import time
 
-from xharness import (BIRD, BIRD_HEIGHT, BIRD_LEFT, BIRD_RIGHT, BOTTOM_PIPE, CRASH_FRAME,
+from harness import (BIRD, BIRD_HEIGHT, BIRD_LEFT, BIRD_RIGHT, BOTTOM_PIPE, CRASH_FRAME,
                       FROZEN_GAP_SECONDS, GROUND, GROUND_LINE_Y, NEAR_WHITE, SCORE_BOX, SKY, TOP_PIPE,
                       Autopilot, Scene, WindowTest, banner_shown, bird_rows, column_runs, fall,
                       frame_number, is_sky, main, near_white, text_mask, through_the_gap, top_row,
