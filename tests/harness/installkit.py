@@ -97,15 +97,25 @@ class ScratchRoot:
     def __init__(self):
         self.base = tempfile.mkdtemp(prefix="gulvane-root-")
         self.exchange = os.path.join(self.base, "exchange")
-        for name in ("upper", "work", "exchange"):
+        for name in ("upper", "work", "exchange", "root"):
             os.mkdir(os.path.join(self.base, name))
+        self.through = []
+
+    def _rooted(self):
+        """What enters bubblewrap where "/" is no mount point (a chroot, such
+        as a build root entered with chroot): bubblewrap first makes "/" a
+        slave mount, which only a mount point can be. "/" bound onto a folder
+        of the copy's own, in a mount namespace that ends with the command,
+        and entered with chroot, is one."""
+        return ["unshare", "--mount", "--propagation", "unchanged", "sh", "-c",
+                'mount --rbind / "$0" && exec /usr/sbin/chroot "$0" "$@"', os.path.join(self.base, "root")]
 
     def entry(self, *command):
         """The command line that runs command inside the copy, in a clean
         environment."""
         base = self.base
         sockets = ["--bind", self.X_SOCKETS, self.X_SOCKETS] if os.path.isdir(self.X_SOCKETS) else []
-        return ["bwrap", "--overlay-src", "/",
+        return [*self.through, "bwrap", "--overlay-src", "/",
                 "--overlay", os.path.join(base, "upper"), os.path.join(base, "work"), "/",
                 "--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp",
                 "--bind", self.exchange, self.INSIDE_EXCHANGE, *sockets,
@@ -117,7 +127,7 @@ class ScratchRoot:
     def check(self):
         """Raises unittest.SkipTest, saying why, where this host cannot make
         the copy."""
-        require_build("bwrap", "apt-get", "dpkg-query")
+        require_build("bwrap", "unshare", "mount", "apt-get", "dpkg-query")
         if os.geteuid() != 0:
             raise unittest.SkipTest("the scratch copy of the root needs uid 0 (root, or root of a user namespace)")
         # A normal user's build root maps that one user to uid 0 and nothing
@@ -129,6 +139,10 @@ class ScratchRoot:
             raise unittest.SkipTest("apt and dpkg in a copy of the root need the ids of a whole system; "
                                     "the build root of a normal user maps only one (these run as root)")
         status, output = attempt(*self.entry("true"))
+        if status != 0 and "slave" in output:
+            self.through = self._rooted()
+            status, more = attempt(*self.entry("true"))
+            output += more
         if status != 0:
             raise unittest.SkipTest("this host refuses the overlay copy of the root: " + output.strip())
 
