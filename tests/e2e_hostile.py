@@ -5,9 +5,8 @@ import os
 import shlex
 import stat
 import struct
-import time
 
-from harness import (BINARY, FROZEN_GAP_SECONDS, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun, WindowTest,
+from harness import (BINARY, FROZEN_FRAMES, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun, WindowTest,
                       banner_shown, grounded, main, wait_for_shot)
 
 # Far below the 4.2 GB a header claiming 0xFFFFFFF0 bytes of samples would
@@ -80,7 +79,7 @@ class Hostile(WindowTest):
         game.wait_drawn()
         game.key("space")  # a flap, with its sound
         over = wait_for_shot(game.shot, grounded, 15.0, "the bird on the ground")
-        time.sleep(FROZEN_GAP_SECONDS)
+        game.wait_frames(FROZEN_FRAMES)
         self.assertTrue(game.alive(), "the game died at its game over")
         self.assertTrue(game.shot() == over, "the scene moved after the game over")
         return over

@@ -15,7 +15,7 @@ from .game import GameExited, GameRun
 from .pilot import (BANNER_MIN_PIXELS, BIRD_LEFT, BIRD_PROBE_X, BIRD_RIGHT, BIRD_START_Y, GROUND_LINE_Y, PIPE_PROBE_Y,
                     PLAY_BOTTOM, SCORE_BOX, Autopilot, Scene, through_the_gap)
 from .shots import PixelFormat, Shot, grab
-from .solid import (BANNER_BOX, BIRD, BIRD_HEIGHT, BOTTOM_PIPE, CRASH_FRAME, FRAMES_PER_GROUND_TURN,
+from .solid import (BANNER_BOX, BIRD, BIRD_HEIGHT, BOTTOM_PIPE, CRASH_FRAME, FRAMES_PER_GROUND_TURN, FROZEN_FRAMES,
                     FROZEN_GAP_SECONDS, GROUND, GROUND_PROBE_Y, GROUND_WIDTH, NEAR_WHITE, SKY, SOLID_IMAGES, TOP_PIPE,
                     banner_shown, bird_rows, column_runs, fall, flight, frame_number, ground_colour, grounded, is_sky,
                     make_solid_assets, near_white, text_mask, top_row, wait_for_shot)

@@ -120,6 +120,22 @@ class GameRun:
         gc.free()
         self.x.sync()
 
+    # Not a colour of the game's: a shot without it has been drawn by the game.
+    MARK = (255, 0, 255)
+
+    def wait_frames(self, count, timeout=60.0):
+        """Waits until the game has drawn count more frames, however slowly
+        it draws them: each time the window is painted MARK, which the next
+        frame covers. Returns the shot of the last of them."""
+        def drawn():
+            shot = self.shot()
+            return shot if self.MARK not in shot.colours() else None
+
+        for _ in range(count):
+            self.paint(self.MARK)
+            shot = wait_for(drawn, timeout, "a frame of the game")
+        return shot
+
     def wait_drawn(self, timeout=20.0):
         """Waits for the first painted frame (the window starts black) and
         returns it."""

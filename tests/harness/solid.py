@@ -138,8 +138,10 @@ def wait_for_shot(take, predicate, timeout, what):
     return wait_for(check, timeout, what)
 
 
-# Long enough for a few frames: a scene that stays the same that long has
-# stopped.
+# A scene that stays the same this many frames has stopped (GameRun.wait_frames
+# counts them on a busy machine too); FROZEN_GAP_SECONDS is their time at 60
+# frames a second, for a look that only needs an idle machine.
+FROZEN_FRAMES = 10
 FROZEN_GAP_SECONDS = 0.3
 BIRD_HEIGHT = 36  # the 24-pixel image at 1.5
 CRASH_FRAME = 35  # a bird left alone from its start reaches the ground in this frame
