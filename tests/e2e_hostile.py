@@ -6,8 +6,8 @@ import shlex
 import stat
 import struct
 
-from harness import (BINARY, FROZEN_FRAMES, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun, WindowTest,
-                      banner_shown, grounded, main, wait_for_shot)
+from harness import (BINARY, FROZEN_FRAMES, FROZEN_GAP_SECONDS, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun,
+                     WindowTest, banner_shown, grounded, main, wait_for_shot)
 
 # Far below the 4.2 GB a header claiming 0xFFFFFFF0 bytes of samples would
 # take, far above what the game needs.
@@ -79,9 +79,9 @@ class Hostile(WindowTest):
         game.wait_drawn()
         game.key("space")  # a flap, with its sound
         over = wait_for_shot(game.shot, grounded, 15.0, "the bird on the ground")
-        game.wait_frames(FROZEN_FRAMES)
+        frames = game.next_frames(FROZEN_FRAMES, FROZEN_GAP_SECONDS)
         self.assertTrue(game.alive(), "the game died at its game over")
-        self.assertTrue(game.shot() == over, "the scene moved after the game over")
+        self.assertTrue(all(frame == over for frame in frames), "the scene moved after the game over")
         return over
 
     def test_plays_on_with_hostile_files(self):

@@ -5,7 +5,7 @@ import time
 from Xlib import X
 
 from harness import (BIRD_HEIGHT, CRASH_FRAME, GROUND_LINE_Y, WindowTest, banner_shown, bird_rows,
-                      flight, frame_number, main, top_row, wait_for_shot)
+                     flight, frame_number, main, top_row, wait_for_shot)
 
 # A press that has reached the server while the window shows frame n is in
 # the game's queue before it polls for frame n + 2 (n + 3 should the

@@ -7,6 +7,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 
 from Xlib import X, Xatom
 from Xlib import error as xerror
@@ -123,18 +124,22 @@ class GameRun:
     # Not a colour of the game's: a shot without it has been drawn by the game.
     MARK = (255, 0, 255)
 
-    def wait_frames(self, count, timeout=60.0):
-        """Waits until the game has drawn count more frames, however slowly
-        it draws them: each time the window is painted MARK, which the next
-        frame covers. Returns the shot of the last of them."""
+    def next_frames(self, count, seconds=0.0, timeout=60.0):
+        """Shots of frames the game draws from now on, each of another
+        frame, at least count of them and over at least seconds, however
+        slowly the game draws: before each shot the window is painted MARK,
+        which the game's next frame covers."""
+        start = time.monotonic()
+
         def drawn():
             shot = self.shot()
             return shot if self.MARK not in shot.colours() else None
 
-        for _ in range(count):
+        shots = []
+        while len(shots) < count or time.monotonic() < start + seconds:
             self.paint(self.MARK)
-            shot = wait_for(drawn, timeout, "a frame of the game")
-        return shot
+            shots.append(wait_for(drawn, timeout, "a frame of the game"))
+        return shots
 
     def wait_drawn(self, timeout=20.0):
         """Waits for the first painted frame (the window starts black) and

@@ -138,9 +138,9 @@ def wait_for_shot(take, predicate, timeout, what):
     return wait_for(check, timeout, what)
 
 
-# A scene that stays the same this many frames has stopped (GameRun.wait_frames
-# counts them on a busy machine too); FROZEN_GAP_SECONDS is their time at 60
-# frames a second, for a look that only needs an idle machine.
+# A scene that stays the same this many frames, and this long (some of its
+# motion goes by the clock: the wings beat every 0.1 s), has stopped.
+# GameRun.wait_frames counts the frames, on a busy machine too.
 FROZEN_FRAMES = 10
 FROZEN_GAP_SECONDS = 0.3
 BIRD_HEIGHT = 36  # the 24-pixel image at 1.5
