@@ -2,7 +2,8 @@
 """Checks the committed assets and icons against their generator and the
 game's needs.
 
-Run from anywhere: python3 tests/test_assets.py
+Run from anywhere: PYTHONPATH=tests python3 tests/test_assets.py (ctest sets
+PYTHONPATH; the generator it runs imports the harness's asset names).
 """
 import io
 import os

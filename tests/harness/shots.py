@@ -4,12 +4,11 @@ from PIL import Image, ImageChops
 from Xlib import X
 
 # How Pillow unpacks an X server's ZPixmap pixels: (bits per pixel, red,
-# green and blue masks, byte order) to Pillow's raw mode. Xvfb's depths 24
-# and 16 on a little-endian host; any other layout is refused by name.
+# green and blue masks, byte order) to Pillow's raw mode. The game opens its
+# window at depth 24 only (on a 16-bit screen it exits), which Xvfb on a
+# little-endian host holds in 32 bits; any other layout is refused by name.
 RAW_MODES = {
     (32, 0xFF0000, 0x00FF00, 0x0000FF, X.LSBFirst): "BGRX",
-    (24, 0xFF0000, 0x00FF00, 0x0000FF, X.LSBFirst): "BGR",
-    (16, 0xF800, 0x07E0, 0x001F, X.LSBFirst): "BGR;16",
 }
 
 
