@@ -3,13 +3,15 @@ and the frame-rate limit holds it at 60 a second.
 
 A game held to 60 by its limit and one that the machine cannot draw faster
 than 60 look the same from outside: a limit of 120 on a machine that draws
-64 frames a second shows 64. So the game's main thread is watched as well:
-the share of the time it sleeps (in the limit's sleep) tells how many frames
-a second it could draw awake, its capacity, and the pace is judged only
-where that capacity leaves room to see a limit above 60. Elsewhere the test
-is skipped, with the figures. Whatever the machine, the limit's sleep never
-asks for more than a frame of 60 a second, and the game never runs faster
-than that."""
+64 frames a second shows 64. So the game's main thread is watched as well,
+and a limit of 90 or more counts as ruled out when either
+- the share of the time it sleeps (in the limit's sleep) tells that it could
+  draw 90 frames a second awake: such a limit would have shown; or
+- it asked for a sleep of 1/90 s or more: the limit sleeps out what is left
+  of its frame, so its frames are at least that long.
+Where neither holds the test is skipped, with the figures. Whatever the
+machine, the limit's sleep never asks for more than a frame of 60 a second,
+and the game never runs faster than that."""
 import time
 
 from harness import (BIRD_HEIGHT, FRAMES_PER_GROUND_TURN, WindowTest, banner_shown, bird_rows, frame_number,
@@ -30,9 +32,8 @@ FLAP_BELOW = 300
 # SFML's limit of 60 gives some 59 frames a second (it sleeps out the rest
 # of each frame and does not make up for oversleeping); 120 would give 118.
 MOST_FRAMES_PER_SECOND = 64
-# The limit is judged where the game could draw this many frames a second
-# without it: a limit of 75 or more would then show as more than 64.
-CAPACITY_TO_JUDGE = 75.0
+# The limits the test rules out: this many frames a second or more.
+RULED_OUT_LIMIT = 90.0
 # A limit of 60 sleeps out what is left of a frame of 1/60 s, counted in
 # microseconds: never more than 16.666 ms.
 LONGEST_SLEEP = 0.0167
@@ -102,10 +103,10 @@ class Pace(WindowTest):
         # The slowest the measured play can have been, so as to judge only where sure.
         capacity = fewest / awake if awake > 0 else float("inf")
         print(f"awake {awake:.0%} of the time: at most {capacity:.0f} frames a second without the limit")
-        if capacity < CAPACITY_TO_JUDGE:
+        if capacity < RULED_OUT_LIMIT and sleeps["longest"] < 1.0 / RULED_OUT_LIMIT:
             self.skipTest(f"the game, awake {awake:.0%} of the time at {fewest:.1f} frames a second, could draw "
-                          f"at most {capacity:.0f} without its limit here (fewer than {CAPACITY_TO_JUDGE:g}): "
-                          "a limit above 60 would not show")
+                          f"at most {capacity:.0f} without its limit here, and its longest sleep was "
+                          f"{sleeps['longest'] * 1e3:.1f} ms: a limit of {RULED_OUT_LIMIT:g} would not show")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,6 @@ game windows never share a server), and the games each test starts."""
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
 from .assets import ASSET_NAMES, asset_files
@@ -49,12 +48,13 @@ class WindowTest(unittest.TestCase):
             type(self)._solid = make_solid_assets(folder, REAL_ASSETS)
         return {n: p for n, p in type(self)._solid.items() if n not in without}
 
-    # A game started again ends on the ground 35 frames later, some 0.6 s:
-    # screenshots too slow to catch it in play press again, once the press
-    # must long have been handled (a second press into the new game would
-    # flap).
+    # A press that has reached the server shows within 3 frames. The new
+    # game is looked for in each frame the game draws after the press, so
+    # not even a busy machine hides its 35 frames; a press that shows nothing
+    # in this many frames was lost, and is made again (into a new game it
+    # would flap, which no frame-counted wait lets happen).
     RESTART_TRIES = 3
-    RESTART_LOOK_SECONDS = 5.0
+    RESTART_LOOK_FRAMES = 12
 
     def assertRestarts(self, game, press, over):
         """Calls press() in the game over that the shot over shows, on the
@@ -65,9 +65,8 @@ class WindowTest(unittest.TestCase):
         self.assertIsNotNone(ended_in, "no frame number in the shot of the game over")
         for _ in range(self.RESTART_TRIES):
             press()
-            deadline = time.monotonic() + self.RESTART_LOOK_SECONDS
-            while time.monotonic() < deadline:
-                shot = game.shot()
+            for _ in range(self.RESTART_LOOK_FRAMES):
+                (shot,) = game.next_frames(1)
                 frame = frame_number(shot)
                 if frame is None or frame in (ended_in, CRASH_FRAME):
                     continue  # a game over, still or again
