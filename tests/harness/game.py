@@ -101,21 +101,25 @@ class GameRun:
 
     # Screenshots.
 
-    def shot(self):
+    def shot(self, size=None):
+        """A screenshot of the window, or of its top-left part of size
+        (width, height): of a window larger than the screen, only the part
+        on it can be read."""
         window = self.window
         try:
-            return grab(self.x, window, self._format)
+            return grab(self.x, window, self._format, size)
         except xerror.XError:
             if self.alive():
                 raise
             raise self._exited() from None
 
-    def paint(self, rgb):
-        """Fills the window with a colour of the harness's own. The game's
-        next frame paints over all of it, so a shot without that colour is
-        the game's drawing, whatever it shows."""
+    def paint(self, rgb, size=None):
+        """Fills the window, or its top-left part of size (width, height),
+        with a colour of the harness's own. The game's next frame paints
+        over all of it, so a shot without that colour is the game's drawing,
+        whatever it shows."""
         window = self.window
-        width, height = self.size()
+        width, height = size or self.size()
         gc = window.create_gc(foreground=self._format.pixel_value(rgb))
         window.fill_rectangle(gc, 0, 0, width, height)
         gc.free()

@@ -45,11 +45,15 @@ class PixelFormat:
         return Shot(image)
 
 
-def grab(connection, window, pixel_format):
-    """The window's pixels as the server holds them (GetImage)."""
-    geometry = window.get_geometry()
-    image = window.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
-    return pixel_format.to_shot(geometry.width, geometry.height, image.data)
+def grab(connection, window, pixel_format, size=None):
+    """The window's pixels as the server holds them (GetImage): all of them,
+    or the top-left part of size (width, height)."""
+    if size is None:
+        geometry = window.get_geometry()
+        size = geometry.width, geometry.height
+    width, height = size
+    image = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+    return pixel_format.to_shot(width, height, image.data)
 
 
 class Shot:

@@ -1,0 +1,97 @@
+"""The Debian package as dpkg-buildpackage made it, in the folders that
+GULVANE_DEB_DIRS names (separated by ':'), one build in each, built from the
+same source in different paths, each folder holding the build's .changes,
+.deb files and its log as build.log. lintian (pedantic, with the package's
+own justified overrides) finds nothing; blhc finds no missing hardening flag;
+the builds' packages are byte for byte the same; the command, the binary and
+the data lie where Debian's games go and find one another."""
+import glob
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+DEB_DIRS = [d for d in os.environ.get("GULVANE_DEB_DIRS", "").split(":") if d]
+
+
+def attempt(*command):
+    done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
+
+
+def one(pattern):
+    found = glob.glob(pattern)
+    if len(found) != 1:
+        raise AssertionError(f"expected one {pattern}, found {found}")
+    return found[0]
+
+
+class BuiltPackage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not DEB_DIRS:
+            raise unittest.SkipTest("GULVANE_DEB_DIRS names no folder of results of dpkg-buildpackage")
+        missing = [tool for tool in ("lintian", "blhc", "dpkg-deb") if shutil.which(tool) is None]
+        if missing:
+            raise unittest.SkipTest("needs %s on PATH" % ", ".join(missing))
+        cls.package = one(os.path.join(DEB_DIRS[0], "gulvane_*.deb"))
+
+    def test_lintian_finds_nothing(self):
+        for folder in DEB_DIRS:
+            for changes in glob.glob(os.path.join(folder, "*.changes")):
+                with self.subTest(changes):
+                    status, output = attempt("lintian", "-EvIL", "+pedantic", "--fail-on", "none", changes)
+                    self.assertEqual(status, 0, output)
+                    # Notes (N:) and overridden tags (O:, with --show-overrides) aside.
+                    findings = [line for line in output.splitlines()
+                                if line[:2] in ("E:", "W:", "I:", "P:", "X:", "C:")]
+                    self.assertEqual(findings, [])
+
+    def test_blhc_finds_no_missing_flag(self):
+        for folder in DEB_DIRS:
+            with self.subTest(folder):
+                log = os.path.join(folder, "build.log")
+                # The package asks for every hardening flag, -z now among them,
+                # which blhc checks by default only when it sees it asked for.
+                status, output = attempt("blhc", "--bindnow", log)
+                self.assertEqual((status, output), (0, ""))
+
+    def test_builds_are_byte_identical(self):
+        if len(DEB_DIRS) < 2:
+            self.skipTest("GULVANE_DEB_DIRS names one build; two are compared")
+        names = sorted(os.path.basename(p) for p in glob.glob(os.path.join(DEB_DIRS[0], "*.deb")))
+        self.assertIn(os.path.basename(self.package), names)
+        for folder in DEB_DIRS[1:]:
+            self.assertEqual(sorted(os.path.basename(p) for p in glob.glob(os.path.join(folder, "*.deb"))), names)
+            for name in names:
+                with self.subTest(folder=folder, package=name):
+                    with open(os.path.join(DEB_DIRS[0], name), "rb") as a, \
+                            open(os.path.join(folder, name), "rb") as b:
+                        self.assertTrue(a.read() == b.read(), f"{name} differs between the builds")
+
+    def test_layout_of_a_debian_game(self):
+        unpacked = tempfile.mkdtemp(prefix="gulvane-unpacked-")
+        self.addCleanup(shutil.rmtree, unpacked, True)
+        status, output = attempt("dpkg-deb", "-x", self.package, unpacked)
+        self.assertEqual(status, 0, output)
+        for path in ("usr/games/gulvane", "usr/libexec/gulvane/gulvane", "usr/share/man/man6/gulvane.6.gz",
+                     "usr/share/games/gulvane/assets/font.ttf", "usr/share/doc/gulvane/copyright",
+                     "usr/share/applications/invalid.gulvane.gulvane.desktop"):
+            with self.subTest(path):
+                self.assertTrue(os.path.isfile(os.path.join(unpacked, path)))
+        # The command finds the binary and the data relative to its own
+        # folder, so the unpacked tree works as the installed one does.
+        with open(os.path.join(unpacked, "usr/games/gulvane"), encoding="utf-8") as launcher:
+            text = launcher.read()
+        self.assertIn('data="$here/../share/games/gulvane"\n', text)
+        self.assertIn('binary="$here/../libexec/gulvane/gulvane"\n', text)
+        # Without its data folder the command fails at once with one line.
+        shutil.rmtree(os.path.join(unpacked, "usr/share/games/gulvane/assets"))
+        status, output = attempt(os.path.join(unpacked, "usr/games/gulvane"))
+        self.assertNotEqual(status, 0)
+        self.assertEqual(len(output.splitlines()), 1, output)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
