@@ -10,6 +10,10 @@
 #   make install    the game for this user: a gulvane command, a menu entry
 #   make uninstall  remove what make install placed
 DEVROOT := tools/devroot
+# The tools import the tests' harness package (tests/harness); with-xvfb in it
+# gives a command an X server of its own.
+HARNESS := env PYTHONPATH=$(CURDIR)/tests
+WITH_XVFB := tests/harness/with-xvfb
 
 .PHONY: play test check test-host build install uninstall root-path assets screenshot
 
@@ -42,19 +46,19 @@ root-path:
 
 # Makes the eight files of assets/ again from their source in tools/.
 assets:
-	$(DEVROOT) run python3 tools/make_assets.py
+	$(DEVROOT) run $(HARNESS) python3 tools/make_assets.py
 
 # Makes docs/screenshot.png from a run of the game under Xvfb.
 screenshot: build
-	$(DEVROOT) run python3 tools/screenshot.py
+	$(DEVROOT) run $(HARNESS) $(WITH_XVFB) python3 tools/screenshot.py
 
 .PHONY: bench memcheck
 
 # Frame cost, micro-benchmarks, start-up and memory, under Xvfb (tools/bench).
 # Prints figures only; takes some three minutes.
 bench:
-	$(DEVROOT) run tools/with-xvfb tools/bench
+	$(DEVROOT) run $(HARNESS) $(WITH_XVFB) tools/bench
 
 # The game under valgrind through some seconds of play (tools/memcheck).
 memcheck:
-	$(DEVROOT) run tools/with-xvfb tools/memcheck
+	$(DEVROOT) run $(HARNESS) $(WITH_XVFB) tools/memcheck

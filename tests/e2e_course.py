@@ -2,7 +2,7 @@
 openings come from a generator seeded with the time in seconds."""
 import time
 
-from xharness import Scene, WindowTest, banner_shown, is_sky, main, wait_for_shot
+from harness import Scene, WindowTest, banner_shown, is_sky, main, wait_for_shot
 
 OPENING = 190  # rows between the upper and the lower pipe
 LAUNCHES = 3  # two launches share a first opening once in 250

@@ -6,7 +6,7 @@ import os
 import shlex
 import stat
 
-from xharness import BINARY, GameRun, WindowTest, main
+from harness import BINARY, GameRun, WindowTest, main
 
 STANDARD = {0: "standard input", 1: "standard output", 2: "standard error"}
 # The shell's way of closing each descriptor for the program it starts.

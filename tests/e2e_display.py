@@ -14,11 +14,8 @@ from Xlib import X
 from Xlib import error as xerror
 from Xlib.ext import res
 
-from xharness import (BIRD, BINARY, GROUND, SKY, SOURCE_DIR, TOP_PIPE, WindowTest, XServer,
-                      find_game_window, first_frame_shown, frame_number, main, type_key, wait_for,
-                      wait_for_shot)
-
-WITH_XVFB = os.path.join(SOURCE_DIR, "tools", "with-xvfb")
+from harness import (BIRD, BINARY, GROUND, SKY, SOURCE_DIR, TOP_PIPE, WITH_XVFB, Display, WindowTest,
+                     find_game_window, first_frame_shown, frame_number, main, type_key, wait_for, wait_for_shot)
 NEEDS = "Gulvane needs an X display with OpenGL (GLX): "
 # Not a hang: the game either exits at once or never.
 EXIT_BOUND_SECONDS = 60.0
@@ -32,15 +29,21 @@ def unused_display():
     raise AssertionError("no free display number between 400 and 999")
 
 
-class ScriptedServer(XServer):
-    """An Xvfb started by tools/with-xvfb with options of the test's own,
-    for as long as the test holds it: with-xvfb runs a shell that reports
-    the display and waits for its standard input to close."""
+class ScriptedServer(Display):
+    """An Xvfb started by with-xvfb with options of the test's own, for as
+    long as the test holds it: with-xvfb runs a shell that reports the
+    display and waits for its standard input to close."""
 
     def __init__(self, options, scratch):
-        super().__init__()
+        # Display's own set-up reads DISPLAY; this one's name comes from start().
+        self.name = None
+        self.process = None
         self.options = options
         self.display_file = os.path.join(tempfile.mkdtemp(dir=scratch), "display")
+
+    @property
+    def display(self):
+        return self.name
 
     def start(self, timeout=20.0):
         script = 'printf "%s\\n" "$DISPLAY" >"$1.new" && mv "$1.new" "$1" && exec cat >/dev/null'
@@ -52,7 +55,7 @@ class ScriptedServer(XServer):
             if self.process.poll() is not None:
                 raise RuntimeError(f"with-xvfb exited with status {self.process.returncode}")
             with open(self.display_file) as f:
-                self.display = f.read().strip()
+                self.name = f.read().strip()
         except BaseException:
             self.stop()
             raise
@@ -64,6 +67,12 @@ class ScriptedServer(XServer):
             self.process.stdin.close()
             self.process.wait(timeout=EXIT_BOUND_SECONDS)
             self.process = None
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
 
 
 class Displays(unittest.TestCase):
@@ -189,13 +198,6 @@ class TilingWindowManager:
         self.x.close()
 
 
-def part_shot(game, width, height):
-    """A screenshot of the window's top-left width x height pixels: of a
-    window larger than the screen, only the part on it can be read."""
-    image = game.window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
-    return game._layout.to_shot(width, height, image.data)
-
-
 def peak_memory_kb(pid):
     with open(f"/proc/{pid}/status") as status:
         for line in status:
@@ -260,11 +262,8 @@ class Resized(WindowTest):
         # Frames go on being drawn: each one paints over the harness's mark.
         mark = (255, 0, 255)
         box = 64
-        gc = game.window.create_gc(foreground=game._layout.pixel_value(mark))
-        game.window.fill_rectangle(gc, 0, 0, box, box)
-        gc.free()
-        game.x.sync()
-        shot = wait_for_shot(lambda: part_shot(game, box, box), lambda s: mark not in s.colours(), 20.0,
+        game.paint(mark, (box, box))
+        shot = wait_for_shot(lambda: game.shot((box, box)), lambda s: mark not in s.colours(), 20.0,
                              "a frame drawn at the maximum size")
         # The scene's top-left corner, stretched: sky, or a pipe passing.
         self.assertLessEqual(shot.colours(), {SKY, TOP_PIPE}, "the window's corner")

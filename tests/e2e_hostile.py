@@ -5,10 +5,9 @@ import os
 import shlex
 import stat
 import struct
-import time
 
-from xharness import (BINARY, FROZEN_GAP_SECONDS, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun, WindowTest,
-                      banner_shown, grounded, main, wait_for_shot)
+from harness import (BINARY, FROZEN_FRAMES, FROZEN_GAP_SECONDS, NEAR_WHITE, REAL_ASSETS, SCORE_BOX, GameRun,
+                     WindowTest, banner_shown, grounded, main, wait_for_shot)
 
 # Far below the 4.2 GB a header claiming 0xFFFFFFF0 bytes of samples would
 # take, far above what the game needs.
@@ -80,9 +79,9 @@ class Hostile(WindowTest):
         game.wait_drawn()
         game.key("space")  # a flap, with its sound
         over = wait_for_shot(game.shot, grounded, 15.0, "the bird on the ground")
-        time.sleep(FROZEN_GAP_SECONDS)
+        frames = game.next_frames(FROZEN_FRAMES, FROZEN_GAP_SECONDS)
         self.assertTrue(game.alive(), "the game died at its game over")
-        self.assertTrue(game.shot() == over, "the scene moved after the game over")
+        self.assertTrue(all(frame == over for frame in frames), "the scene moved after the game over")
         return over
 
     def test_plays_on_with_hostile_files(self):

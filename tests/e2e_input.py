@@ -2,8 +2,10 @@
 frames, and not on their release, in the real binary."""
 import time
 
-from xharness import (BIRD_HEIGHT, CRASH_FRAME, GROUND_LINE_Y, WindowTest, banner_shown, bird_rows,
-                      flight, frame_number, main, top_row, wait_for_shot)
+from Xlib import X
+
+from harness import (BIRD_HEIGHT, CRASH_FRAME, GROUND_LINE_Y, WindowTest, banner_shown, bird_rows,
+                     flight, frame_number, main, top_row, wait_for_shot)
 
 # A press that has reached the server while the window shows frame n is in
 # the game's queue before it polls for frame n + 2 (n + 3 should the
@@ -11,12 +13,11 @@ from xharness import (BIRD_HEIGHT, CRASH_FRAME, GROUND_LINE_Y, WindowTest, banne
 HANDLED_BY = 3
 # Without a flap the key is held this long at least.
 HOLD_SECONDS = 0.4
-# Held this long the window system starts repeating a key (after some
-# 0.66 s), and a repeat would be a second flap.
-REPEAT_FREE_SECONDS = 0.5
 # The flap must come while the bird is still in the air.
 LATEST_FRAME_AT_PRESS = CRASH_FRAME - HANDLED_BY - 1
-AFTER_RELEASE_SECONDS = 1.5
+# After the release the bird is watched to the ground, which a bird that
+# flapped once reaches long before this frame.
+LAST_FRAME_WATCHED = 120
 ATTEMPTS = 3
 
 
@@ -50,11 +51,22 @@ def follows(seen, flap_frame):
 
 
 class HeldInput(WindowTest):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # A key held long enough makes the server repeat it (after some
+        # 0.66 s), and a repeat would be a second flap: with the repeat off
+        # on this module's own server, a busy machine may hold it any time.
+        connection = cls.server.connect()
+        connection.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        connection.sync()
+        connection.close()
+
     def hold(self, game, down, up):
         """Presses right after the first frame shows, holds until the flap
         shows or must have, releases and watches the bird until the game ends. Returns
-        (frame shown at the press, seconds held, seen while held, seen
-        after the release)."""
+        (frame shown at the press, seen while held, seen after the
+        release)."""
         wait_for_shot(game.shot, frame_number, 20.0, "the first frame")
         down()
         pressed = time.monotonic()
@@ -65,12 +77,10 @@ class HeldInput(WindowTest):
                 held[-1][0] < first + HANDLED_BY or time.monotonic() - pressed < HOLD_SECONDS):
             shot = game.shot()  # until the flap is on screen
         up()
-        held_for = time.monotonic() - pressed
         released = []
-        deadline = time.monotonic() + AFTER_RELEASE_SECONDS
-        while time.monotonic() < deadline and record(released, game.shot()):
+        while record(released, game.shot()) and released[-1][0] < LAST_FRAME_WATCHED:
             pass
-        return first, held_for, held, released
+        return first, held, released
 
     def test_space_and_mouse_buttons_flap_while_held(self):
         cases = [
@@ -83,13 +93,13 @@ class HeldInput(WindowTest):
             with self.subTest(name):
                 for _ in range(ATTEMPTS):
                     with self.start_game(self.solid_assets()) as game:
-                        first, held_for, held, released = self.hold(game, lambda: down(game), lambda: up(game))
+                        first, held, released = self.hold(game, lambda: down(game), lambda: up(game))
                     # Pressed too late for the bird to flap before the
-                    # ground, or held into the key's repeat: again.
-                    if held and first <= LATEST_FRAME_AT_PRESS and held_for < REPEAT_FREE_SECONDS:
+                    # ground: again.
+                    if held and first <= LATEST_FRAME_AT_PRESS:
                         break
                 else:
-                    self.fail(f"no attempt in {ATTEMPTS} pressed early and briefly enough")
+                    self.fail(f"no attempt in {ATTEMPTS} pressed early enough")
                 self.assertFalse(follows(held, None), f"no flap while held: (frame, top) {held[:8]}")
                 flaps = [k for k in range(1, held[-1][0] + 1) if follows(held, k)]
                 self.assertTrue(flaps, f"the bird held down follows no single flap: (frame, top) {held[:8]}")

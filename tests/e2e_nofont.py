@@ -1,8 +1,7 @@
 """Without font.ttf the game leaves its texts out and plays on: drawing a
 text whose font never opened would abort the process."""
-import time
 
-from xharness import FROZEN_GAP_SECONDS, NEAR_WHITE, WindowTest, grounded, main, wait_for_shot
+from harness import FROZEN_FRAMES, FROZEN_GAP_SECONDS, NEAR_WHITE, WindowTest, grounded, main, wait_for_shot
 
 WHOLE_WINDOW = (0, 0, 600, 768)
 
@@ -18,8 +17,8 @@ class WithoutFont(WindowTest):
                 # Nothing on screen says so: the game is over once the bird is on the ground.
                 over = wait_for_shot(game.shot, grounded, 15.0, "the bird on the ground")
                 self.save(over, "over")
-                time.sleep(FROZEN_GAP_SECONDS)
-                self.assertTrue(game.shot() == over, "the scene moved after the game over")
+                frames = game.next_frames(FROZEN_FRAMES, FROZEN_GAP_SECONDS)
+                self.assertTrue(all(frame == over for frame in frames), "the scene moved after the game over")
                 self.assertEqual(over.count_bright(WHOLE_WINDOW, NEAR_WHITE), 0, "a banner without a font")
                 self.assertTrue(game.alive(), "the game died")
                 self.assertRestarts(game, lambda: game.key("space"), over)

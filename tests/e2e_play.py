@@ -3,11 +3,11 @@ over, and starting again. The scene is made of solid-colour images, so
 every pixel tells which sprite is drawn there."""
 import time
 
-from xharness import (BIRD, BIRD_HEIGHT, BIRD_LEFT, BIRD_RIGHT, BOTTOM_PIPE, CRASH_FRAME,
-                      FROZEN_GAP_SECONDS, GROUND, GROUND_LINE_Y, NEAR_WHITE, SCORE_BOX, SKY, TOP_PIPE,
-                      Autopilot, Scene, WindowTest, banner_shown, bird_rows, column_runs, fall,
-                      frame_number, is_sky, main, near_white, text_mask, through_the_gap, top_row,
-                      wait_for_shot)
+from harness import (BIRD, BIRD_HEIGHT, BIRD_LEFT, BIRD_RIGHT, BOTTOM_PIPE, CRASH_FRAME,
+                     FROZEN_FRAMES, FROZEN_GAP_SECONDS, GROUND, GROUND_LINE_Y, NEAR_WHITE, SCORE_BOX, SKY, TOP_PIPE,
+                     Autopilot, Scene, WindowTest, banner_shown, bird_rows, column_runs, fall,
+                     frame_number, is_sky, main, near_white, text_mask, through_the_gap, top_row,
+                     wait_for_shot)
 
 FLAP_RISE = 67  # rows a flap lifts the bird before it falls again
 # The pilot reacts to screenshots, late on a busy machine: a flight that
@@ -89,8 +89,8 @@ class Play(WindowTest):
         over = wait_for_shot(game.shot, banner_shown, 20.0, "the game-over banner")
         self.save(over, "over")
         zero_score = text_mask(over, SCORE_BOX)
-        time.sleep(FROZEN_GAP_SECONDS)
-        self.assertTrue(game.shot() == over, "the scene moved after the game over")
+        frames = game.next_frames(FROZEN_FRAMES, FROZEN_GAP_SECONDS)
+        self.assertTrue(all(frame == over for frame in frames), "the scene moved after the game over")
 
         with self.subTest("background behind everything"):
             self.assertEqual(over.pixel(50, 200), SKY)

@@ -1,5 +1,5 @@
 """The real binary's window, its ways out and its standard output."""
-from xharness import ASSET_NAMES, WINDOW_SIZE, WindowTest, banner_shown, main, wait_for, wait_for_shot
+from harness import ASSET_NAMES, WINDOW_SIZE, WindowTest, banner_shown, main, wait_for, wait_for_shot
 
 # Not a colour of the game's: a shot without it has been drawn by the game.
 MARK = (255, 0, 255)

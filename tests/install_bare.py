@@ -5,7 +5,7 @@ import os
 import shutil
 import unittest
 
-from installkit import SOURCE_DIR, ScratchRoot
+from harness.installkit import SOURCE_DIR, ScratchRoot
 
 # What the tests need beyond the game's own build: GoogleTest, the Python X
 # library and the X server.

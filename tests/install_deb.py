@@ -7,8 +7,8 @@ import shutil
 import tempfile
 import unittest
 
-from installkit import BUILD_DIR, ScratchRoot, require_build, run, stop_descendants
-from xharness import WINDOW_SIZE, WINDOW_TITLE, GameRun, XServer
+from harness.installkit import BUILD_DIR, ScratchRoot, require_build, run, stop_descendants
+from harness import WINDOW_SIZE, WINDOW_TITLE, Display, GameRun
 
 
 def make_package(folder):
@@ -63,8 +63,7 @@ class PackageInFreshRoot(unittest.TestCase):
         cls.root = ScratchRoot()
         cls.addClassCleanup(cls.root.remove)
         cls.root.check()
-        cls.server = XServer().start()
-        cls.addClassCleanup(cls.server.stop)
+        cls.server = Display()
 
     def test_install_play_and_purge(self):
         root = self.root

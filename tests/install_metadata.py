@@ -3,15 +3,13 @@ lays them out: valid to their own tools, and naming one another."""
 import configparser
 import os
 import shutil
-import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-from installkit import APP_ID, ICON_SIZES, SOURCE_DIR, install_into, require_build, run
+from PIL import Image
 
-sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
-from pngfile import decode_png  # noqa: E402  (found through the path set just above)
+from harness.installkit import APP_ID, ICON_SIZES, SOURCE_DIR, install_into, require_build, run
 
 
 class InstalledMetadata(unittest.TestCase):
@@ -54,8 +52,8 @@ class InstalledMetadata(unittest.TestCase):
         image = root.find("screenshots/screenshot[@type='default']/image")
         self.assertTrue(image.text.endswith("/docs/screenshot.png"), image.text)
         # The size the README's screenshot has.
-        with open(os.path.join(SOURCE_DIR, "docs", "screenshot.png"), "rb") as f:
-            width, height = decode_png(f.read())[:2]
+        with Image.open(os.path.join(SOURCE_DIR, "docs", "screenshot.png")) as screenshot:
+            width, height = screenshot.size
         self.assertEqual((image.get("width"), image.get("height")), (str(width), str(height)))
         self.assertEqual([r.get("version") for r in root.iterfind("releases/release")], ["1.0.0"])
 
@@ -64,9 +62,8 @@ class InstalledMetadata(unittest.TestCase):
             with self.subTest(size=size):
                 path = os.path.join(self.prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps",
                                     f"{APP_ID}.png")
-                with open(path, "rb") as f:
-                    width, height, channels, _pixels = decode_png(f.read())
-                self.assertEqual((width, height, channels), (size, size, 4))
+                with Image.open(path) as icon:
+                    self.assertEqual((icon.format, icon.size, icon.mode), ("PNG", (size, size), "RGBA"))
 
 
 if __name__ == "__main__":

@@ -5,8 +5,8 @@ import shutil
 import tempfile
 import unittest
 
-from installkit import APP_ID, ASSET_NAMES, ICON_SIZES, files_under, install_into, require_build, stop_descendants
-from xharness import WINDOW_SIZE, WINDOW_TITLE, GameRun, XServer
+from harness.installkit import APP_ID, ICON_SIZES, files_under, install_into, require_build, stop_descendants
+from harness import ASSET_NAMES, WINDOW_SIZE, WINDOW_TITLE, Display, GameRun
 
 EXPECTED_FILES = {
     "bin/gulvane",
@@ -15,6 +15,7 @@ EXPECTED_FILES = {
     f"share/applications/{APP_ID}.desktop",
     f"share/metainfo/{APP_ID}.metainfo.xml",
     *(f"share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES),
+    "share/man/man6/gulvane.6",
 }
 
 
@@ -30,8 +31,7 @@ class MovedPrefix(unittest.TestCase):
         cls.prefix = os.path.join(cls.scratch, "moved", "elsewhere")
         os.makedirs(os.path.dirname(cls.prefix))
         os.rename(installed, cls.prefix)
-        cls.server = XServer().start()
-        cls.addClassCleanup(cls.server.stop)
+        cls.server = Display()
 
     def test_tree_holds_the_game_its_assets_and_its_desktop_files(self):
         self.assertEqual(files_under(self.prefix), EXPECTED_FILES)

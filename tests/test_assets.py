@@ -2,7 +2,8 @@
 """Checks the committed assets and icons against their generator and the
 game's needs.
 
-Run from anywhere: python3 tests/test_assets.py
+Run from anywhere: PYTHONPATH=tests python3 tests/test_assets.py (ctest sets
+PYTHONPATH; the generator it runs imports the harness's asset names).
 """
 import io
 import os
@@ -13,18 +14,16 @@ import sys
 import tempfile
 import unittest
 import wave
-import zlib
+
+from PIL import Image
+
+from harness.assets import ASSET_NAMES
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(REPO, "assets")
 ICONS = os.path.join(REPO, "data", "icons")
 GENERATOR = os.path.join(REPO, "tools", "make_assets.py")
 
-sys.path.insert(0, os.path.join(REPO, "tools"))
-from pngfile import decode_png  # noqa: E402  (found through the path set just above)
-
-ASSET_FILES = ["bg.png", "ground.png", "pipe.png", "pipedown.png",
-               "bird1.png", "bird2.png", "font.ttf", "jump.wav"]
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 ICON_FILES = ["gulvane-%d.png" % n for n in ICON_SIZES]
 
@@ -35,6 +34,14 @@ def png_size(path):
     if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
         raise ValueError("%s is not a PNG" % path)
     return struct.unpack(">II", head[16:24])
+
+
+def decode_png(data):
+    """(width, height, channels, pixels) of a PNG file's picture."""
+    with Image.open(io.BytesIO(data)) as image:
+        if image.format != "PNG":
+            raise ValueError("not a PNG file")
+        return image.width, image.height, len(image.getbands()), image.tobytes()
 
 
 # Each kind of file is compared by what it holds, not byte for byte: zlib
@@ -94,12 +101,12 @@ class GeneratorTest(unittest.TestCase):
             return f.read()
 
     def test_makes_exactly_the_committed_files(self):
-        self.assertEqual(sorted(os.listdir(self.made_assets)), sorted(ASSET_FILES))
+        self.assertEqual(sorted(os.listdir(self.made_assets)), sorted(ASSET_NAMES))
         self.assertEqual(sorted(os.listdir(self.made_icons)), sorted(ICON_FILES))
         self.assertEqual(sorted(os.listdir(ICONS)), sorted(ICON_FILES))
 
     def test_pictures(self):
-        pictures = [(ASSETS, self.made_assets, n) for n in ASSET_FILES if n.endswith(".png")]
+        pictures = [(ASSETS, self.made_assets, n) for n in ASSET_NAMES if n.endswith(".png")]
         pictures += [(ICONS, self.made_icons, n) for n in ICON_FILES]
         for committed, made, name in pictures:
             with self.subTest(name=name):
@@ -133,15 +140,9 @@ class PictureComparisonTest(unittest.TestCase):
 
     def packed(self, pixels, level):
         """The picture as a PNG whose image data zlib packed at level."""
-        stride = self.width * self.channels
-        raw = b"".join(b"\x00" + pixels[y * stride:(y + 1) * stride] for y in range(self.height))
-
-        def chunk(tag, body):
-            return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
-                + chunk(b"IDAT", zlib.compress(raw, level)) + chunk(b"IEND", b""))
+        out = io.BytesIO()
+        Image.frombytes("RGBA", (self.width, self.height), pixels).save(out, "PNG", compress_level=level)
+        return out.getvalue()
 
     def test_other_packing_of_the_same_pixels_passes(self):
         other = self.packed(self.pixels, 1)

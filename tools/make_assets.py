@@ -19,10 +19,11 @@ import os
 import struct
 import wave
 
+import PIL.Image
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 
-from pngfile import encode_png
+from harness.assets import ASSET_NAMES
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
@@ -103,7 +104,10 @@ class Image:
 
 
 def png_bytes(img):
-    return encode_png(img.w, img.h, b"".join(bytes(p) for p in img.px), 4)
+    # Pillow writes no clock or other metadata: the same pixels, the same file.
+    out = io.BytesIO()
+    PIL.Image.frombytes("RGBA", (img.w, img.h), b"".join(bytes(p) for p in img.px)).save(out, "PNG", optimize=True)
+    return out.getvalue()
 
 
 def in_blobs(blobs, x, y):
@@ -606,18 +610,23 @@ def make_jump():
 
 # --------------------------------------------------------------------------
 
+# What makes each of the game's files.
+MAKERS = {
+    "bg.png": lambda: png_bytes(draw_bg()),
+    "ground.png": lambda: png_bytes(draw_ground()),
+    "pipe.png": lambda: png_bytes(draw_pipe()),
+    "pipedown.png": lambda: png_bytes(draw_pipedown()),
+    "bird1.png": lambda: png_bytes(draw_bird(0)),
+    "bird2.png": lambda: png_bytes(draw_bird(1)),
+    "font.ttf": make_font,
+    "jump.wav": make_jump,
+}
+
+
 def build():
-    """Every asset of the game as {file name: bytes}."""
-    return {
-        "bg.png": png_bytes(draw_bg()),
-        "ground.png": png_bytes(draw_ground()),
-        "pipe.png": png_bytes(draw_pipe()),
-        "pipedown.png": png_bytes(draw_pipedown()),
-        "bird1.png": png_bytes(draw_bird(0)),
-        "bird2.png": png_bytes(draw_bird(1)),
-        "font.ttf": make_font(),
-        "jump.wav": make_jump(),
-    }
+    """Every asset of the game as {file name: bytes}: exactly the files the
+    game loads, each from its maker."""
+    return {name: MAKERS[name]() for name in ASSET_NAMES}
 
 
 def build_icons():

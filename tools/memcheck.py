@@ -28,9 +28,7 @@ import time
 
 from Xlib import display
 
-# The window tests' harness finds the game's window and types into it.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
-from xharness import find_game_window, first_frame_shown, type_key, wait_for  # noqa: E402
+from harness import find_game_window, first_frame_shown, type_key, wait_for
 
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOG_DIR = os.path.join(SOURCE_DIR, "build", "memcheck")

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Makes docs/screenshot.png: the game in play, on an Xvfb of its own.
+"""Makes docs/screenshot.png: the game in play, on the X display DISPLAY
+names (make screenshot gives it an Xvfb of its own).
 
     python3 tools/screenshot.py [--binary build/default/gulvane] [--out docs/screenshot.png]
 
-The autopilot of the window tests' harness, tests/xharness.py, flies the
+The autopilot of the window tests' harness, tests/harness, flies the
 bird through the pipes, and the picture is taken once a point is on the
 board and the bird is between two pipes. To tell the bird and the pipes from the scenery the game is first
 run with only the background and the ground, which gives the bare scene.
@@ -13,11 +14,9 @@ import os
 import sys
 import time
 
-from pngfile import encode_png
+import harness
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(REPO, "tests"))
-import xharness  # noqa: E402  (found through the path set just above)
 
 ASSETS = os.path.join(REPO, "assets")
 WHITE = (255, 255, 255)  # the texts; the art's lightest cloud is off-white
@@ -35,20 +34,20 @@ def white_pixels(shot, box):
 
 def bare_scene(server, binary):
     """The background and the ground as the game draws them, nothing else."""
-    with xharness.GameRun(server, binary, xharness.asset_files(ASSETS, ("bg.png", "ground.png"))) as game:
+    with harness.GameRun(server, binary, harness.asset_files(ASSETS, ("bg.png", "ground.png"))) as game:
         return game.wait_drawn()
 
 
 def fly(server, binary):
     bare = bare_scene(server, binary)
-    with xharness.GameRun(server, binary, xharness.asset_files(ASSETS)) as game:
+    with harness.GameRun(server, binary, harness.asset_files(ASSETS)) as game:
         start = game.wait_drawn()
-        zero = white_pixels(start, xharness.SCORE_BOX)
+        zero = white_pixels(start, harness.SCORE_BOX)
 
         def ended(shot):
-            return shot.count_bright(BANNER_BOX, 255) >= xharness.BANNER_MIN_PIXELS
+            return shot.count_bright(BANNER_BOX, 255) >= harness.BANNER_MIN_PIXELS
 
-        pilot = xharness.Autopilot(game, lambda shot, x, y: shot.pixel(x, y) == bare.pixel(x, y),
+        pilot = harness.Autopilot(game, lambda shot, x, y: shot.pixel(x, y) == bare.pixel(x, y),
                                 ended=ended)
         fallback = start
         deadline = time.monotonic() + FLIGHT_SECONDS
@@ -56,9 +55,9 @@ def fly(server, binary):
             scene = pilot.step()
             if ended(scene.shot):
                 game.key("space")  # start again
-                pilot = xharness.Autopilot(game, pilot.is_scenery, ended=ended)
+                pilot = harness.Autopilot(game, pilot.is_scenery, ended=ended)
                 continue
-            if white_pixels(scene.shot, xharness.SCORE_BOX) == zero or scene.bird() is None:
+            if white_pixels(scene.shot, harness.SCORE_BOX) == zero or scene.bird() is None:
                 continue
             fallback = scene.shot
             pipe = scene.next_pipe()
@@ -72,15 +71,17 @@ def main():
     parser.add_argument("--binary", default=os.path.join(REPO, "build", "default", "gulvane"))
     parser.add_argument("--out", default=os.path.join(REPO, "docs", "screenshot.png"))
     args = parser.parse_args()
-    for name in xharness.ASSET_NAMES:
+    for name in harness.ASSET_NAMES:
         if not os.path.isfile(os.path.join(ASSETS, name)):
             sys.exit(f"screenshot: {ASSETS} lacks {name}; tools/make_assets.py makes it")
 
-    with xharness.XServer() as server:
-        shot, composed = fly(server, args.binary)
+    try:
+        server = harness.Display()
+    except harness.NoDisplay as e:
+        sys.exit(f"screenshot: {e}")
+    shot, composed = fly(server, args.binary)
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    with open(args.out, "wb") as out:
-        out.write(encode_png(shot.width, shot.height, shot.rgb, 3))
+    shot.save_png(args.out)
     note = "" if composed else " (the bird never got between two pipes with a point; best found)"
     print(f"screenshot: wrote {args.out}{note}")
 

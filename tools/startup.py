@@ -30,9 +30,7 @@ import time
 
 from Xlib import display
 
-# The window tests' harness finds the game's window and types into it.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
-from xharness import find_game_window, first_frame_shown, type_key, wait_for  # noqa: E402
+from harness import find_game_window, first_frame_shown, type_key, wait_for
 
 RUNNING_SECONDS = 2.0
 START_TIMEOUT = 60.0

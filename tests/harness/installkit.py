@@ -9,18 +9,15 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import textwrap
 import unittest
 
 BUILD_DIR = os.environ.get("GULVANE_BUILD_DIR", "")
 SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
-                            os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+                            os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 
 # The installed files' name: the desktop entry, the metainfo and the icon.
 APP_ID = "invalid.gulvane.gulvane"
 ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
-ASSET_NAMES = ("bg.png", "ground.png", "bird1.png", "bird2.png",
-               "pipedown.png", "pipe.png", "font.ttf", "jump.wav")
 
 
 def require_build(*tools):
@@ -81,63 +78,56 @@ def files_under(top):
     return found
 
 
-# Mounts the copy and enters it: an overlay whose lower layer is "/" alone
-# (the mounts on it, such as the checkout, /tmp and /proc, are not part of its
-# file system, so the copy lacks them), the changes in upper/. Run in a mount
-# namespace of its own, so the mounts vanish with the command. The exchange
-# folder, and the X servers' sockets when there are any, are shared with it.
-ENTER = textwrap.dedent("""\
-    set -e
-    merged=$1 upper=$2 work=$3 exchange=$4
-    shift 4
-    mount -t overlay overlay -o "lowerdir=/,upperdir=$upper,workdir=$work" "$merged"
-    mount --rbind /proc "$merged/proc"
-    mount --rbind /dev "$merged/dev"
-    mount -t tmpfs tmpfs "$merged/tmp"
-    mkdir "$merged/tmp/exchange"
-    mount --bind "$exchange" "$merged/tmp/exchange"
-    if [ -d /tmp/.X11-unix ]; then
-        mkdir "$merged/tmp/.X11-unix"
-        mount --bind /tmp/.X11-unix "$merged/tmp/.X11-unix"
-    fi
-    exec /usr/sbin/chroot "$merged" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \\
-        HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
-    """)
-
 # Folders whose contents change with any use of the system.
 VOLATILE = ("/var", "/tmp", "/proc", "/dev")
 
 
 class ScratchRoot:
-    """A fresh copy of the root the tests run in, made as an overlay over "/"
-    with the changes kept in a temporary folder; each command enters it anew.
-    Files are handed in and out through the folder exchange, which the copy
-    sees at /tmp/exchange."""
+    """A fresh copy of the root the tests run in: bubblewrap lays an overlay
+    over "/" with the changes kept in a temporary folder, and each command
+    enters it anew. The overlay's lower layer is the root file system alone
+    (the mounts on it, such as the checkout, /tmp and /proc, are not part of
+    it, so the copy lacks them). Files are handed in and out through the
+    folder exchange, which the copy sees at /tmp/exchange; the X servers'
+    sockets, when there are any, are shared with it."""
 
     INSIDE_EXCHANGE = "/tmp/exchange"
+    X_SOCKETS = "/tmp/.X11-unix"
 
     def __init__(self):
         self.base = tempfile.mkdtemp(prefix="gulvane-root-")
         self.exchange = os.path.join(self.base, "exchange")
-        for name in ("upper", "work", "merged", "exchange"):
+        for name in ("upper", "work", "exchange", "root"):
             os.mkdir(os.path.join(self.base, name))
-        self.enter_script = os.path.join(self.base, "enter.sh")
-        with open(self.enter_script, "w") as f:
-            f.write(ENTER)
+        self.through = []
+
+    def _rooted(self):
+        """What enters bubblewrap where "/" is no mount point (a chroot, such
+        as a build root entered with chroot): bubblewrap first makes "/" a
+        slave mount, which only a mount point can be. "/" bound onto a folder
+        of the copy's own, in a mount namespace that ends with the command,
+        and entered with chroot, is one."""
+        return ["unshare", "--mount", "--propagation", "unchanged", "sh", "-c",
+                'mount --rbind / "$0" && exec /usr/sbin/chroot "$0" "$@"', os.path.join(self.base, "root")]
 
     def entry(self, *command):
-        """The command line that runs command inside the copy."""
+        """The command line that runs command inside the copy, in a clean
+        environment."""
         base = self.base
-        # The namespace keeps the mounts as they are: "/" of a chroot is no
-        # mount point whose propagation could be changed.
-        return ["unshare", "--mount", "--propagation", "unchanged", "sh", self.enter_script,
-                os.path.join(base, "merged"), os.path.join(base, "upper"),
-                os.path.join(base, "work"), self.exchange, *command]
+        sockets = ["--bind", self.X_SOCKETS, self.X_SOCKETS] if os.path.isdir(self.X_SOCKETS) else []
+        return [*self.through, "bwrap", "--overlay-src", "/",
+                "--overlay", os.path.join(base, "upper"), os.path.join(base, "work"), "/",
+                "--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp",
+                "--bind", self.exchange, self.INSIDE_EXCHANGE, *sockets,
+                # The copy's programs go with whoever started them.
+                "--die-with-parent", "--chdir", "/", "--",
+                "/usr/bin/env", "-i", "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "HOME=/root", "LANG=C.UTF-8",
+                "DEBIAN_FRONTEND=noninteractive", *command]
 
     def check(self):
         """Raises unittest.SkipTest, saying why, where this host cannot make
         the copy."""
-        require_build("unshare", "mount", "apt-get", "dpkg-query")
+        require_build("bwrap", "unshare", "mount", "apt-get", "dpkg-query")
         if os.geteuid() != 0:
             raise unittest.SkipTest("the scratch copy of the root needs uid 0 (root, or root of a user namespace)")
         # A normal user's build root maps that one user to uid 0 and nothing
@@ -149,6 +139,10 @@ class ScratchRoot:
             raise unittest.SkipTest("apt and dpkg in a copy of the root need the ids of a whole system; "
                                     "the build root of a normal user maps only one (these run as root)")
         status, output = attempt(*self.entry("true"))
+        if status != 0 and "slave" in output:
+            self.through = self._rooted()
+            status, more = attempt(*self.entry("true"))
+            output += more
         if status != 0:
             raise unittest.SkipTest("this host refuses the overlay copy of the root: " + output.strip())
 
@@ -179,7 +173,7 @@ class ScratchRoot:
 
     def launcher(self, script):
         """An executable file that runs the shell script inside the copy on
-        the caller's X display, for xharness.GameRun to start as the game."""
+        the caller's X display, for harness.GameRun to start as the game."""
         path = os.path.join(self.base, "launch-%d" % len(os.listdir(self.base)))
         words = " ".join(shlex.quote(w) for w in self.entry())
         with open(path, "w") as f:
