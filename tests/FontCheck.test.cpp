@@ -54,7 +54,7 @@ void expectRefused(const fs::path& font)
 TEST(FontCheck, FontsThatCannotDrawTheTextsAreAFailedLoad)
 {
     struct Case {
-        const char* font;
+        std::string font;
         const char* why;
     };
     const Case cases[] = {
@@ -71,8 +71,8 @@ TEST(FontCheck, FontsThatCannotDrawTheTextsAreAFailedLoad)
         {"letters_of_zero_height", "every letter flattened onto a horizontal line"},
         {"no_line_spacing", "ascent, descent and line gap all zero"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.font) + ": " + c.why);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font + ": " + c.why);
         expectRefused(madeFont(c.font));
     }
 }
