@@ -55,7 +55,7 @@ class SkipReasons(unittest.TestCase):
                    ["Test Pass Reason:", "Skip regular expression found in output. Regex=[\\[  SKIPPED \\]]"]),
              "  Reliability.OutOfMemory: AddressSanitizer's allocator ends the process when it runs out\n"),
             ("a skip whose output gives no reason: its last line",
-             entry(5, "e2e_sound", ["starting", "no sound device", "-" * 70], ["Test Skipped."]),
+             entry(5, "e2e_sound", ["starting", "no sound device", "-" * 70], SKIP_VERDICT),
              "  e2e_sound: no sound device\n"),
         ]
         for name, log, expected in cases:
