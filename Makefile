@@ -19,29 +19,39 @@ WITH_XVFB := tests/harness/with-xvfb
 
 .PHONY: play test check test-host build install uninstall root-path assets screenshot
 
-play: build
-	$(DEVROOT) run-display ./build/default/gulvane
+# The display is asked first, as the Makefile is read: with no screen to show
+# the game on, one line says so before anything is made, fetched or built.
+ifneq ($(filter play,$(or $(MAKECMDGOALS),play)),)
+display_problem := $(shell $(DEVROOT) check-display 2>&1 | sed 's/^devroot: //')
+ifneq ($(display_problem),)
+$(error $(display_problem))
+endif
+endif
+
+play:
+	@$(MAKE) --no-print-directory build
+	@$(DEVROOT) run-display ./build/default/gulvane
 
 test:
-	tools/build-deb
-	$(DEVROOT) run tools/run-tests
-	tests/host/test-devroot
+	@tools/build-deb
+	@$(DEVROOT) run tools/run-tests
+	@tests/host/test-devroot
 
 check:
-	$(DEVROOT) run tools/run-tests $(or $(ARGS),-R .)
+	@$(DEVROOT) run tools/run-tests $(or $(ARGS),-R .)
 
 # The host-side checks alone.
 test-host:
-	tests/host/test-devroot
+	@tests/host/test-devroot
 
 build:
-	$(DEVROOT) run sh -c 'cmake --preset default >/dev/null && cmake --build --preset default --target gulvane'
+	@$(DEVROOT) run sh -c 'cmake --preset default >/dev/null && cmake --build --preset default --target gulvane'
 
 install:
-	tools/user-install install
+	@tools/user-install install
 
 uninstall:
-	tools/user-install uninstall
+	@tools/user-install uninstall
 
 # Where the cached root lives (made first if missing).
 root-path:
@@ -49,19 +59,19 @@ root-path:
 
 # Makes the eight files of assets/ again from their source in tools/.
 assets:
-	$(DEVROOT) run $(HARNESS) python3 tools/make_assets.py
+	@$(DEVROOT) run $(HARNESS) python3 tools/make_assets.py
 
 # Makes docs/screenshot.png from a run of the game under Xvfb.
 screenshot: build
-	$(DEVROOT) run $(HARNESS) $(WITH_XVFB) python3 tools/screenshot.py
+	@$(DEVROOT) run $(HARNESS) $(WITH_XVFB) python3 tools/screenshot.py
 
 .PHONY: bench memcheck
 
 # Frame cost, micro-benchmarks, start-up and memory, under Xvfb (tools/bench).
 # Prints figures only; takes some three minutes.
 bench:
-	$(DEVROOT) run $(HARNESS) $(WITH_XVFB) tools/bench
+	@$(DEVROOT) run $(HARNESS) $(WITH_XVFB) tools/bench
 
 # The game under valgrind through some seconds of play (tools/memcheck).
 memcheck:
-	$(DEVROOT) run $(HARNESS) $(WITH_XVFB) tools/memcheck
+	@$(DEVROOT) run $(HARNESS) $(WITH_XVFB) tools/memcheck
