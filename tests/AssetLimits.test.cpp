@@ -94,7 +94,6 @@ long peakKibibytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc declares the field in a union
     return usage.ru_maxrss;
 }
 
