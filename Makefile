@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 # Gulvane from a fresh machine. The commands prepare the build root on first
 # use (tools/devroot), then build inside it; nothing else needs installing.
 #   make play       build and start the game on this desktop

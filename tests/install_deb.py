@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The Debian package that tools/build-deb built in the buildd root: its
 control fields and contents, and its whole life in a fresh copy of the root
 (installed with apt, played from /, purged)."""

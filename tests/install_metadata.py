@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The desktop entry, the AppStream metainfo and the icons as cmake --install
 lays them out: valid to their own tools, and naming one another."""
 import configparser

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """cmake --install into a prefix, the prefix moved, and the game started from
 elsewhere through the moved gulvane command."""
 import configparser

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The Debian package as dpkg-buildpackage made it, in the folders that
 tools/build-deb fills (or GULVANE_DEB_DIRS names, separated by ':'), one
 build in each, built from the same source in different paths, each folder

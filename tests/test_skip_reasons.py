@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """tools/skip-reasons on logs laid out as ctest writes LastTest.log: each test
 that ctest counted as skipped listed with the reason its output gives, and
 no other test."""

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Shared set-up of the install tests: the build folder and the sources from
 the environment ctest gives (GULVANE_BUILD_DIR, GULVANE_SOURCE_DIR), the
 folders of the built Debian package, an install of the build into a prefix of
