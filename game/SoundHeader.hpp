@@ -4,7 +4,15 @@
 #include <filesystem>
 #include <optional>
 
-// The channel count that a WAV (RIFF, RF64 or Wave64, plain or EXTENSIBLE),
-// AIFF/AIFC or Ogg Vorbis header declares; none for any other file, or for
-// one of these whose header cannot be read, which the decoder then judges.
-[[nodiscard]] std::optional<unsigned> declaredChannelCount(const std::filesystem::path& path);
+struct SoundHeader {
+    // A WAV (RIFF, RF64 or Wave64) or AIFF/AIFC whose chunks before the
+    // samples cannot be walked: one runs past the file's end, or throws the
+    // next one out of its alignment. No decoder should be handed such a file.
+    bool malformed = false;
+    // What the header declares (WAV plain or EXTENSIBLE, AIFF/AIFC or Ogg
+    // Vorbis); none for any other file, or for one of these whose header
+    // holds no format, which the decoder then judges.
+    std::optional<unsigned> channels;
+};
+
+[[nodiscard]] SoundHeader readSoundHeader(const std::filesystem::path& path);
