@@ -64,7 +64,6 @@ struct ChunkLayout {
     bool sizeCountsHeader;   // Wave64's sizes count the 24-byte header
     std::uint64_t alignment; // of every chunk's start
     bool alignedLengths;     // every length before the samples a multiple of it (Wave64, for SFML's reader)
-    bool printableIds;       // RIFF and AIFF ids are four printable ASCII characters
     std::string_view formatId;
     std::size_t channelsOffset; // in the format chunk's body, of a 2-byte count
     std::string_view samplesId;
@@ -72,20 +71,13 @@ struct ChunkLayout {
 
 // RIFF and RF64: a 4-byte id and a little-endian 32-bit size, padded to
 // even. "fmt " holds the format tag and then the channel count.
-constexpr ChunkLayout riffLayout{8, 4, 4, false, false, 2, false, true, "fmt ", 2, "data"};
+constexpr ChunkLayout riffLayout{8, 4, 4, false, false, 2, false, "fmt ", 2, "data"};
 // Wave64: 16-byte GUIDs whose first four bytes spell the RIFF ids, and
 // 64-bit sizes; chunks aligned to 8.
-constexpr ChunkLayout wave64Layout{24, 16, 8, false, true, 8, true, false, "fmt ", 2, "data"};
+constexpr ChunkLayout wave64Layout{24, 16, 8, false, true, 8, true, "fmt ", 2, "data"};
 // AIFF and AIFC: big-endian sizes, padded to even; "COMM" starts with the
 // channel count.
-constexpr ChunkLayout aiffLayout{8, 4, 4, true, false, 2, false, true, "COMM", 0, "SSND"};
-
-bool printable(const Bytes& header)
-{
-    constexpr std::size_t idSize = 4;
-    return std::all_of(header.begin(), std::next(header.begin(), idSize),
-                       [](unsigned char c) { return c >= 0x20 && c <= 0x7e; });
-}
+constexpr ChunkLayout aiffLayout{8, 4, 4, true, false, 2, false, "COMM", 0, "SSND"};
 
 std::uint64_t field(const Bytes& bytes, std::size_t offset, std::size_t size, const ChunkLayout& layout)
 {
@@ -118,7 +110,7 @@ SoundHeader walkChunks(std::ifstream& in, std::uint64_t offset, std::uint64_t fi
     for (int chunk = 0; chunk < maxChunksBeforeSamples && offset != fileSize; ++chunk) {
         in.seekg(static_cast<std::streamoff>(offset));
         const Bytes chunkHeader = read(in, layout.headerSize);
-        if (chunkHeader.empty() || (layout.printableIds && !printable(chunkHeader)))
+        if (chunkHeader.empty())
             return malformed;
         if (is(chunkHeader, 0, layout.samplesId))
             return header;
@@ -133,8 +125,6 @@ SoundHeader walkChunks(std::ifstream& in, std::uint64_t offset, std::uint64_t fi
             header.channels = static_cast<unsigned>(field(format, layout.channelsOffset, countBytes, layout));
         }
         offset = bodyStart + *body + (layout.alignment - *body % layout.alignment) % layout.alignment;
-        if (offset > fileSize) // the padding after the last chunk is missing
-            return malformed;
     }
     // No samples (the decoder says so), or more chunks than any real sound.
     return offset == fileSize ? header : malformed;

@@ -6,8 +6,10 @@
 
 struct SoundHeader {
     // A WAV (RIFF, RF64 or Wave64) or AIFF/AIFC whose chunks before the
-    // samples cannot be walked: one runs past the file's end, or throws the
-    // next one out of its alignment. No decoder should be handed such a file.
+    // samples do not lie whole in the file one after the other (a chunk of
+    // odd length without its pad byte throws the walk into bytes that claim
+    // more than the file holds), or, in Wave64, have lengths that are no
+    // multiple of 8. No decoder should be handed such a file.
     bool malformed = false;
     // What the header declares (WAV plain or EXTENSIBLE, AIFF/AIFC or Ogg
     // Vorbis); none for any other file, or for one of these whose header
