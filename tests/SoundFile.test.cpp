@@ -357,6 +357,7 @@ TEST(SoundFile, HeadersWhoseChunksCannotBeWalkedAreAFailedLoadBeforeSfmlOpensThe
          riff(riffChunk("JUNK", odd, false) + riffFormat + riffData)},
         {"RIFF, a chunk past the end between the format and the samples",
          riff(riffFormat + riffChunk("JUNK", "abcd", true, pastTheEnd) + riffData)},
+        {"RIFF, the format and then part of a chunk header", riff(riffFormat + "JUN")},
         {"RIFF, a format chunk past the end", riff(riffChunk("fmt ", pcmFormat(2), true, pastTheEnd) + riffData)},
         {"RF64, a chunk past the end before the format",
          rf64(riffChunk("JUNK", "abcd", true, pastTheEnd) + riffFormat + rf64Data(2), 2)},
