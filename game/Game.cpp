@@ -161,10 +161,12 @@ bool loadSound(sf::SoundBuffer& buffer, const std::filesystem::path& path)
     if (!withinSize(path, maxSoundFileBytes))
         return false;
     // SFML maps channel layouts up to 7.1 and asserts on any other: a valid
-    // sound of 9 to 255 channels would abort the game inside the opener.
+    // sound of 9 to 255 channels would abort the game inside the opener. A
+    // header whose chunks run out of the file or out of alignment can send
+    // its Wave64 reader seeking forever.
     constexpr unsigned maxChannels = 8;
-    const std::optional<unsigned> channels = declaredChannelCount(path);
-    if (channels && *channels > maxChannels)
+    const SoundHeader header = readSoundHeader(path);
+    if (header.malformed || (header.channels && *header.channels > maxChannels))
         return false;
     sf::InputSoundFile file;
     if (!file.openFromFile(path))

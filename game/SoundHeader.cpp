@@ -3,14 +3,16 @@
 // SPDX-License-Identifier: MIT
 
 // Reads the channel count from the headers of the sound formats whose channel
-// count is not bounded by the format itself. SFML maps miniaudio's channel
-// layouts only up to 7.1 and asserts on any other, so the game must know the
-// count before it hands such a file to SFML's opener.
+// count is not bounded by the format itself, and walks their chunks. SFML
+// maps miniaudio's channel layouts only up to 7.1 and asserts on any other,
+// and its Wave64 reader can seek forever on a misaligned chunk, so the game
+// must know both before it hands such a file to SFML's opener.
 #include "SoundHeader.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,9 +21,9 @@
 
 namespace {
 
-// A header holds its format chunk near the start; a file that puts more
-// chunks than this before it is no sound the game needs to understand.
-constexpr int maxChunksBeforeFormat = 64;
+// Every chunk up to the samples is walked, so a file with more than this
+// many before them is taken for a malformed one: real sounds have a handful.
+constexpr int maxChunksBeforeSamples = 4096;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -57,76 +59,84 @@ bool is(const Bytes& bytes, std::size_t offset, std::string_view tag)
                       [](char t, unsigned char b) { return static_cast<unsigned char>(t) == b; });
 }
 
+// How one family of containers lays out its chunks.
+struct ChunkLayout {
+    std::size_t headerSize;  // the id and the size field
+    std::size_t sizeOffset;  // of the size field in the header
+    std::size_t sizeBytes;   // of the size field
+    bool bigEndianSize;      // AIFF's
+    bool sizeCountsHeader;   // Wave64's sizes count the 24-byte header
+    std::uint64_t alignment; // of every chunk's start
+    bool alignedLengths;     // every length before the samples a multiple of it (Wave64, for SFML's reader)
+    std::string_view formatId;
+    std::size_t channelsOffset; // in the format chunk's body, of a 2-byte count
+    std::string_view samplesId;
+};
+
+// RIFF and RF64: a 4-byte id and a little-endian 32-bit size, padded to
+// even. "fmt " holds the format tag and then the channel count.
+constexpr ChunkLayout riffLayout{8, 4, 4, false, false, 2, false, "fmt ", 2, "data"};
+// Wave64: 16-byte GUIDs whose first four bytes spell the RIFF ids, and
+// 64-bit sizes; chunks aligned to 8.
+constexpr ChunkLayout wave64Layout{24, 16, 8, false, true, 8, true, "fmt ", 2, "data"};
+// AIFF and AIFC: big-endian sizes, padded to even; "COMM" starts with the
+// channel count.
+constexpr ChunkLayout aiffLayout{8, 4, 4, true, false, 2, false, "COMM", 0, "SSND"};
+
+std::uint64_t field(const Bytes& bytes, std::size_t offset, std::size_t size, const ChunkLayout& layout)
+{
+    return layout.bigEndianSize ? bigEndian(bytes, offset, size) : littleEndian(bytes, offset, size);
+}
+
+// The length of a chunk's body as its header gives it; none for a size
+// that cannot even hold the header it counts.
+std::optional<std::uint64_t> bodyLength(const Bytes& chunkHeader, const ChunkLayout& layout)
+{
+    const std::uint64_t size = field(chunkHeader, layout.sizeOffset, layout.sizeBytes, layout);
+    if (!layout.sizeCountsHeader)
+        return size;
+    if (size < layout.headerSize)
+        return std::nullopt;
+    return size - layout.headerSize;
+}
+
+// Walks the chunks from offset up to the samples. The samples' chunk itself
+// is the decoder's to judge (a short one is a truncated file, which the game
+// refuses after decoding); every chunk before it must lie whole inside the
+// file, aligned as its container requires. SFML's Wave64 reader cannot step
+// over a chunk whose length is not a multiple of 8: it refuses such a file,
+// or, when the file is on tmpfs, seeks forever at full CPU.
+SoundHeader walkChunks(std::ifstream& in, std::uint64_t offset, std::uint64_t fileSize, const ChunkLayout& layout)
+{
+    constexpr std::size_t countBytes = 2;
+    const SoundHeader malformed{true, std::nullopt};
+    SoundHeader header;
+    for (int chunk = 0; chunk < maxChunksBeforeSamples && offset != fileSize; ++chunk) {
+        in.seekg(static_cast<std::streamoff>(offset));
+        const Bytes chunkHeader = read(in, layout.headerSize);
+        if (chunkHeader.empty())
+            return malformed;
+        if (is(chunkHeader, 0, layout.samplesId))
+            return header;
+        const std::optional<std::uint64_t> body = bodyLength(chunkHeader, layout);
+        const std::uint64_t bodyStart = offset + layout.headerSize;
+        if (!body || *body > fileSize - bodyStart || (layout.alignedLengths && *body % layout.alignment != 0))
+            return malformed;
+        if (is(chunkHeader, 0, layout.formatId)) {
+            const Bytes format = read(in, layout.channelsOffset + countBytes);
+            if (*body < layout.channelsOffset + countBytes || format.empty())
+                return malformed;
+            header.channels = static_cast<unsigned>(field(format, layout.channelsOffset, countBytes, layout));
+        }
+        offset = bodyStart + *body + (layout.alignment - *body % layout.alignment) % layout.alignment;
+    }
+    // No samples (the decoder says so), or more chunks than any real sound.
+    return offset == fileSize ? header : malformed;
+}
+
 bool skip(std::ifstream& in, std::uint64_t bytes)
 {
     return static_cast<bool>(in.seekg(static_cast<std::streamoff>(bytes), std::ios::cur));
-}
-
-// RIFF and RF64 (after the 12-byte "RIFF"/"RF64" size "WAVE" header):
-// chunks of a 4-byte id and a little-endian 32-bit size, padded to even.
-// "fmt " starts with the format tag and then the channel count.
-std::optional<unsigned> riffChannels(std::ifstream& in)
-{
-    for (int chunk = 0; chunk < maxChunksBeforeFormat; ++chunk) {
-        const Bytes header = read(in, 8);
-        if (header.empty())
-            return std::nullopt;
-        const std::uint64_t size = littleEndian(header, 4, 4);
-        if (is(header, 0, "fmt ")) {
-            const Bytes format = read(in, 4);
-            if (size < 4 || format.empty())
-                return std::nullopt;
-            return static_cast<unsigned>(littleEndian(format, 2, 2));
-        }
-        if (!skip(in, size + (size & 1U)))
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// Wave64: 16-byte GUIDs whose first four bytes spell the RIFF ids, and
-// 64-bit sizes that count the 24-byte chunk header, chunks aligned to 8.
-std::optional<unsigned> wave64Channels(std::ifstream& in)
-{
-    constexpr std::uint64_t chunkHeaderSize = 24;
-    for (int chunk = 0; chunk < maxChunksBeforeFormat; ++chunk) {
-        const Bytes header = read(in, chunkHeaderSize);
-        if (header.empty())
-            return std::nullopt;
-        const std::uint64_t size = littleEndian(header, 16, 8);
-        if (size < chunkHeaderSize)
-            return std::nullopt;
-        if (is(header, 0, "fmt ")) {
-            const Bytes format = read(in, 4);
-            if (size < chunkHeaderSize + 4 || format.empty())
-                return std::nullopt;
-            return static_cast<unsigned>(littleEndian(format, 2, 2));
-        }
-        if (!skip(in, size - chunkHeaderSize + (8 - size % 8) % 8))
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// AIFF and AIFC: big-endian chunks padded to even; "COMM" starts with the
-// channel count.
-std::optional<unsigned> aiffChannels(std::ifstream& in)
-{
-    for (int chunk = 0; chunk < maxChunksBeforeFormat; ++chunk) {
-        const Bytes header = read(in, 8);
-        if (header.empty())
-            return std::nullopt;
-        const std::uint64_t size = bigEndian(header, 4, 4);
-        if (is(header, 0, "COMM")) {
-            const Bytes channels = read(in, 2);
-            if (size < 2 || channels.empty())
-                return std::nullopt;
-            return static_cast<unsigned>(bigEndian(channels, 0, 2));
-        }
-        if (!skip(in, size + (size & 1U)))
-            return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 // Ogg: the first page (27 bytes of header, then its segment table) carries
@@ -147,35 +157,34 @@ std::optional<unsigned> oggChannels(std::ifstream& in)
 
 } // namespace
 
-std::optional<unsigned> declaredChannelCount(const std::filesystem::path& path)
+SoundHeader readSoundHeader(const std::filesystem::path& path)
 {
+    std::error_code error;
+    const std::uintmax_t fileSize = std::filesystem::file_size(path, error);
+    if (error)
+        return {};
     std::ifstream in(path, std::ios::binary);
     const Bytes start = read(in, 16);
     if (start.empty())
-        return std::nullopt;
-    // Each reader continues right after the file's own header.
-    constexpr std::streamoff riffHeaderSize = 12; // id, size, form type
-    if ((is(start, 0, "RIFF") || is(start, 0, "RF64")) && is(start, 8, "WAVE")) {
-        in.seekg(riffHeaderSize);
-        return riffChannels(in);
-    }
+        return {};
+    // Each walk starts right after the file's own header.
+    constexpr std::uint64_t riffHeaderSize = 12; // id, size, form type
+    if ((is(start, 0, "RIFF") || is(start, 0, "RF64")) && is(start, 8, "WAVE"))
+        return walkChunks(in, riffHeaderSize, fileSize, riffLayout);
     if (is(start, 0, "riff")) {
         // The RIFF GUID, a 64-bit size, then the WAVE GUID.
         constexpr std::streamoff waveGuidOffset = 24;
-        constexpr std::streamoff wave64HeaderSize = 40;
+        constexpr std::uint64_t wave64HeaderSize = 40;
         in.seekg(waveGuidOffset);
         if (!is(read(in, 4), 0, "wave"))
-            return std::nullopt;
-        in.seekg(wave64HeaderSize);
-        return wave64Channels(in);
+            return {};
+        return walkChunks(in, wave64HeaderSize, fileSize, wave64Layout);
     }
-    if (is(start, 0, "FORM") && (is(start, 8, "AIFF") || is(start, 8, "AIFC"))) {
-        in.seekg(riffHeaderSize);
-        return aiffChannels(in);
-    }
+    if (is(start, 0, "FORM") && (is(start, 8, "AIFF") || is(start, 8, "AIFC")))
+        return walkChunks(in, riffHeaderSize, fileSize, aiffLayout);
     if (is(start, 0, "OggS")) {
         in.seekg(0);
-        return oggChannels(in);
+        return {false, oggChannels(in)};
     }
-    return std::nullopt;
+    return {};
 }

@@ -8,7 +8,17 @@
 #include <filesystem>
 #include <optional>
 
-// The channel count that a WAV (RIFF, RF64 or Wave64, plain or EXTENSIBLE),
-// AIFF/AIFC or Ogg Vorbis header declares; none for any other file, or for
-// one of these whose header cannot be read, which the decoder then judges.
-[[nodiscard]] std::optional<unsigned> declaredChannelCount(const std::filesystem::path& path);
+struct SoundHeader {
+    // A WAV (RIFF, RF64 or Wave64) or AIFF/AIFC whose chunks before the
+    // samples do not lie whole in the file one after the other (a chunk of
+    // odd length without its pad byte throws the walk into bytes that claim
+    // more than the file holds), or, in Wave64, have lengths that are no
+    // multiple of 8. No decoder should be handed such a file.
+    bool malformed = false;
+    // What the header declares (WAV plain or EXTENSIBLE, AIFF/AIFC or Ogg
+    // Vorbis); none for any other file, or for one of these whose header
+    // holds no format, which the decoder then judges.
+    std::optional<unsigned> channels;
+};
+
+[[nodiscard]] SoundHeader readSoundHeader(const std::filesystem::path& path);

@@ -134,7 +134,8 @@ TEST(AssetLimits, SoundAndFontFilesOver64MiBAreAFailedLoad)
         {"the game's font padded to one byte over 64 MiB", "font.ttf",
          [](const fs::path& p) { paddedFont(p, 64 * mebibyte + 1); }},
     };
-    for (const Hostile& c : cases) {
+    // clang-tidy 21 takes this loop's range for a decayed array.
+    for (const Hostile& c : cases) { // NOLINT(cppcoreguidelines-pro-bounds-array-to-pointer-decay)
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         auto [output, game] = buildWith(dir, c);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 using namespace support;
 
 namespace {
@@ -96,6 +98,39 @@ TEST(Draw, LayersLieInTheirOrder)
     const sf::Image low = frame(g);
     EXPECT_EQ(low.getPixel({125, 570}), colourOf("bird1.png"));
     EXPECT_EQ(low.getPixel({125, 590}), colourOf("ground.png")) << "the ground covers the bird";
+}
+
+// Every upper pipe is drawn before every lower pipe, so where one pair's
+// lower pipe meets another pair's upper pipe on screen, the lower pipe lies
+// on top, whichever pair comes first in the field.
+TEST(Draw, EveryLowerPipeCoversEveryUpperPipeWhereTheyOverlap)
+{
+    struct Case {
+        std::size_t lowerPair;
+        std::size_t upperPair;
+    };
+    const Case cases[] = {{0, 1}, {1, 0}, {2, 3}, {3, 0}, {1, 3}};
+    const sf::Color upper = colourOf("pipedown.png");
+    const sf::Color lower = colourOf("pipe.png");
+    Scene scene({"font.ttf"});
+    Game& g = scene.game;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "lower pipe of pair " << c.lowerPair << ", upper pipe of pair " << c.upperPair);
+        for (std::size_t i = 0; i < 4; ++i)
+            placePair(g, i, 2000.f, 415.f);
+        // The lower pipe runs from x 100 to 220 and from y 345 down; the
+        // upper one from x 150 to 228 and down to y 405. Both cross the
+        // rectangle from (150, 345) to (220, 405), clear of the bird.
+        placePair(g, c.lowerPair, 100.f, 250.f);
+        placePair(g, c.upperPair, 150.f, 500.f);
+        const sf::Image image = frame(g);
+        EXPECT_EQ(image.getPixel({120, 375}), lower) << "the lower pipe alone";
+        EXPECT_EQ(image.getPixel({224, 375}), upper) << "the upper pipe alone";
+        EXPECT_EQ(image.getPixel({180, 375}), lower) << "where they overlap";
+        EXPECT_EQ(image.getPixel({151, 346}), lower);
+        EXPECT_EQ(image.getPixel({219, 404}), lower);
+    }
 }
 
 TEST(Draw, TheBannerShowsOnlyWhileTheGameIsOver)

@@ -314,7 +314,8 @@ const Form forms[] = {
 TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
 {
     pool();
-    for (const Form& form : forms) {
+    // clang-tidy 21 takes this loop's range for a decayed array.
+    for (const Form& form : forms) { // NOLINT(cppcoreguidelines-pro-bounds-array-to-pointer-decay)
         for (const char* broken : assetNames) {
             if (!form.applies(broken))
                 continue;

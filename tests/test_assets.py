@@ -13,6 +13,7 @@ PYTHONPATH; the generator it runs imports the harness's asset names).
 import io
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -86,19 +87,11 @@ def sound_content(data):
         return w.getparams(), w.readframes(w.getnframes())
 
 
-class GeneratorTest(unittest.TestCase):
-    """A fresh run of tools/make_assets.py against what is committed. A
-    difference means either the generator is not deterministic or the files
-    were not made again after the generator changed."""
-
-    @classmethod
-    def setUpClass(cls):
-        out = tempfile.TemporaryDirectory()
-        cls.addClassCleanup(out.cleanup)
-        cls.made_assets = os.path.join(out.name, "assets")
-        cls.made_icons = os.path.join(out.name, "icons")
-        subprocess.run([sys.executable, GENERATOR, "--out", cls.made_assets, "--icons", cls.made_icons],
-                       check=True, stdout=subprocess.DEVNULL)
+class MadeFiles:
+    """What a run of tools/make_assets.py wrote into made_assets and
+    made_icons, against what is committed. A difference means either the
+    generator is not deterministic, or the files were not made again after
+    the generator changed, or the run wrote them somewhere else."""
 
     @staticmethod
     def read(folder, name):
@@ -131,6 +124,60 @@ class GeneratorTest(unittest.TestCase):
         params, frames = sound_content(self.read(ASSETS, "jump.wav"))
         self.assertEqual(made_params, params)
         self.assertTrue(made_frames == frames, "the samples of jump.wav differ")
+
+
+class GeneratorTest(MadeFiles, unittest.TestCase):
+    """A fresh run of the generator into folders given on its command line."""
+
+    @classmethod
+    def setUpClass(cls):
+        out = tempfile.TemporaryDirectory()
+        cls.addClassCleanup(out.cleanup)
+        cls.made_assets = os.path.join(out.name, "assets")
+        cls.made_icons = os.path.join(out.name, "icons")
+        subprocess.run([sys.executable, GENERATOR, "--out", cls.made_assets, "--icons", cls.made_icons],
+                       check=True, stdout=subprocess.DEVNULL)
+
+
+class DefaultFoldersTest(MadeFiles, unittest.TestCase):
+    """The generator run with no arguments, as `make assets` runs it, in a
+    copy of the repository whose generated files are gone: it makes assets/
+    and data/icons/ again, and only those."""
+
+    # What the generator needs of the repository, and the folders it fills.
+    COPIED = ["tools/make_assets.py", "tools/assets_src", "tests/harness", "assets", "data"]
+
+    @classmethod
+    def setUpClass(cls):
+        scratch = tempfile.TemporaryDirectory()
+        cls.addClassCleanup(scratch.cleanup)
+        copy = os.path.join(scratch.name, "gulvane")
+        for part in cls.COPIED:
+            source, target = os.path.join(REPO, part), os.path.join(copy, part)
+            if os.path.isdir(source):
+                shutil.copytree(source, target, ignore=shutil.ignore_patterns("__pycache__"))
+            else:
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                shutil.copy2(source, target)
+        cls.made_assets = os.path.join(copy, "assets")
+        cls.made_icons = os.path.join(copy, "data", "icons")
+        # A fresh checkout without them has not even the folders.
+        shutil.rmtree(cls.made_assets)
+        shutil.rmtree(cls.made_icons)
+        before = cls.files_in(copy)
+        subprocess.run([sys.executable, os.path.join("tools", "make_assets.py")], cwd=copy, check=True,
+                       stdout=subprocess.DEVNULL, env=dict(os.environ, PYTHONPATH=os.path.join(copy, "tests")))
+        cls.written = cls.files_in(copy) - before
+
+    @staticmethod
+    def files_in(folder):
+        return {os.path.relpath(os.path.join(d, n), folder) for d, _, names in os.walk(folder) for n in names
+                if "__pycache__" not in d}
+
+    def test_writes_nothing_else(self):
+        expected = {os.path.join("assets", n) for n in ASSET_NAMES}
+        expected |= {os.path.join("data", "icons", n) for n in ICON_FILES}
+        self.assertEqual(sorted(self.written), sorted(expected))
 
 
 class PictureComparisonTest(unittest.TestCase):
