@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // What a frame of the game costs, beside what its picture alone costs.
 //
 // One window with the game's own settings, and in it four benchmarks of one

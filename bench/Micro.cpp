@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Nanoseconds per call of the game's per-frame operations, on the shipped
 // assets, in a window with no frame limit. Run from the folder that holds
 // assets/, on an X display (textures live in a GL context).

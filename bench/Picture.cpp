@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The game's first picture without the game: the same window, the same
 // images and font from assets/, the same sprites and score text in the same
 // places and drawing order, and nothing else (no sound, no pipe logic, no

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 # Run by the install, before it puts any file in place (cmake --install and
 # the install target alike): the folders on the way to each destination that
 # do not exist yet are written to GULVANE_CREATED_DIRS_FILE, together with

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 # The uninstall target's script: removes each file that install_manifest.txt
 # lists, then each folder that the install made (GULVANE_CREATED_DIRS_FILE,
 # written by RecordCreatedDirs.cmake) where it is empty, the deepest first. A

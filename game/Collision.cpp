@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Contact between the bird and the ceiling, the ground line or a pipe,
 // judged on the sprites' bounds; changes nothing.
 #include "Game.hpp"

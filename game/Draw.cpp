@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Paints one frame, back to front; changes no state of the game.
 #include "Game.hpp"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The player's one action, and the way from game over back into play.
 #include "Game.hpp"
 

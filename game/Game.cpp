@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Construction: seeds the pipe openings, loads the eight assets and sets up
 // the opening scene. A file that fails to load is reported and left empty.
 #include "Game.hpp"

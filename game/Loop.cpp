@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The frame loop: events, one simulation step, one painted frame. This is
 // the only reader of input.
 #include "Game.hpp"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The pipe field: four pairs that scroll left and come back on the right
 // with a new opening. Only resetPipes makes or drops pipe sprites.
 #include "Game.hpp"

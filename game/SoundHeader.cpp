@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Reads the channel count from the headers of the sound formats whose channel
 // count is not bounded by the format itself. SFML maps miniaudio's channel
 // layouts only up to 7.1 and asserts on any other, so the game must know the

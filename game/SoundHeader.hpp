@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What a sound file's header says before any decoder opens it.

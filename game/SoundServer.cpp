@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The probe of the sound server behind the first sf::Sound. SFML's audio back
 // end (miniaudio's PulseAudio back end, through libpulse) offers no timeout of
 // its own: on a server that accepts and never answers, libpulse waits out its

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // One simulation step. The order is part of the game: the flap of this
 // frame is already in velocity, the bird moves before the wings beat, the
 // score reads the pipes after they moved, and contact is judged last.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Huge sound and font files are refused before any decoding, and no hostile
 // file makes the game hold much more memory than a normal start does.
 #include "Scene.hpp"
@@ -94,7 +98,6 @@ long peakKibibytes()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc declares the field in a union
     return usage.ru_maxrss;
 }
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Playability: a simple controller, reading only what the pipes show, flies
 // the shipped game through at least a hundred pipes for a fixed seed.
 #include "Pilot.hpp"

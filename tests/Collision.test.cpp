@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Contact of the bird with the ceiling, the ground line and the pipes,
 // judged on the sprites' bounds.
 #include "Print.hpp"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Construction: which assets load, what a failed load reports, and the
 // opening scene it leaves.
 #include "Expect.hpp"

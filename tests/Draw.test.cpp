@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Painting the scene: the order of the layers, the score and the banner,
 // and a game without a usable font.
 #include "Print.hpp"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The player's action, the game-over state with its frozen scene, and
 // restart back to the starting one.
 #include "Expect.hpp"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // A font counts as loaded only if the score's digits and the banner's letters
 // draw with ink the way sf::Text draws them; every other font is one failed
 // load, reported, and the game plays on without its texts.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The frame loop: what each window event means, and the real loop reading
 // real X events, each press decided from the state at that press.
 #include "Print.hpp"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The pipe field: layout, recycling and the openings drawn from std::rand.
 #include "Print.hpp"
 #include "Scene.hpp"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Whatever the assets folder holds, the game reports what it could not load,
 // keeps nothing of it, and plays on: every subset of missing files, and every
 // asset in every broken form, hostile ones included (a font that opens but

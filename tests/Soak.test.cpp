@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // A long run of play: a million updates per seed with flaps and restarts at
 // random, the world checked after every single one.
 #include "Pilot.hpp"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Any sound file is a loaded sound or one failed load: valid sounds with more
 // channels than SFML can map are refused before its opener sees them, and a
 // decoded sound keeps the file's rate, channels and every sample.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The first sound connects the audio back end to the PulseAudio server. One
 // that accepts the connection and never answers must not hold the game's
 // construction for the minute libpulse would wait; one that answers is used

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // One simulation step: gravity and the fall, the wing beat, the ground's
 // scroll and wrap, and scoring.
 #include "Expect.hpp"

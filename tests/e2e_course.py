@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Each launch of the real binary lays out a course of its own: the
 openings come from a generator seeded with the time in seconds."""
 import time

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real binary started with standard descriptors closed: each closed one
 is held open on /dev/null, the open ones are left as they were, and the game
 plays and exits 0 on Escape."""

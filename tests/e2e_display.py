@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real binary on displays that cannot give it its window, and its window
 resized by a window manager: as it appears, and far past what the driver
 can draw."""

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real binary on hostile files and with its standard descriptors closed:
 it reports what it could not load, plays to a game over, and exits 0 on
 Escape."""

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Space and every mouse button flap on their press, held down across
 frames, and not on their release, in the real binary."""
 import time

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Without font.ttf the game leaves its texts out and plays on: drawing a
 text whose font never opened would abort the process."""
 

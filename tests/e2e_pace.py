@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real binary's pace: every frame is one step of 3 pixels of scroll,
 and the frame-rate limit holds it at 60 a second.
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Playing the real binary: what the screen shows in play and after a game
 over, and starting again. The scene is made of solid-colour images, so
 every pixel tells which sprite is drawn there."""

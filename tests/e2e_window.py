@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real binary's window, its ways out and its standard output."""
 from harness import ASSET_NAMES, WINDOW_SIZE, WindowTest, banner_shown, main, wait_for, wait_for_shot
 

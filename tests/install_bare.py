@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The game configured and built with plain CMake in a fresh copy of the root
 from which the test tools have been removed: the tests are left out with a
 warning, and the game builds."""

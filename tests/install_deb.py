@@ -1,40 +1,34 @@
-"""The Debian package made by cpack: its control fields, and its whole life
-in a fresh copy of the root (installed with apt, played, purged)."""
-import glob
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
+"""The Debian package that tools/build-deb built in the buildd root: its
+control fields and contents, and its whole life in a fresh copy of the root
+(installed with apt, played from /, purged)."""
+import configparser
 import os
 import re
 import shutil
-import tempfile
 import unittest
 
-from harness.installkit import BUILD_DIR, ScratchRoot, require_build, run, stop_descendants
+from harness.installkit import APP_ID, BUILD_DIR, ScratchRoot, built_package, run, stop_descendants
 from harness import WINDOW_SIZE, WINDOW_TITLE, Display, GameRun
-
-
-def make_package(folder):
-    """cpack -G DEB from the build folder, the package written into folder."""
-    run("cpack", "-G", "DEB", "-B", folder, "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
-        cwd=BUILD_DIR)
-    packages = glob.glob(os.path.join(folder, "gulvane_*.deb"))
-    if len(packages) != 1:
-        raise AssertionError(f"cpack made {packages} in {folder}")
-    return packages[0]
 
 
 class Package(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        require_build("cpack", "dpkg-deb", "dpkg-shlibdeps")
-        cls.scratch = tempfile.mkdtemp(prefix="gulvane-deb-")
-        cls.addClassCleanup(shutil.rmtree, cls.scratch, True)
-        cls.package = make_package(cls.scratch)
+        cls.package = built_package()
+        if shutil.which("dpkg-deb") is None:
+            raise unittest.SkipTest("needs dpkg-deb on PATH")
 
     def field(self, name):
         return run("dpkg-deb", "--field", self.package, name).strip()
 
     def test_control_fields(self):
         self.assertEqual(os.path.basename(self.package), "gulvane_1.0.0_amd64.deb")
-        for name, expected in [("Package", "gulvane"), ("Version", "1.0.0"), ("Section", "games")]:
+        for name, expected in [("Package", "gulvane"), ("Version", "1.0.0"), ("Section", "games"),
+                               ("Priority", "optional"), ("Homepage", "https://gulvane.invalid/")]:
             with self.subTest(name):
                 self.assertEqual(self.field(name), expected)
 
@@ -50,8 +44,11 @@ class Package(unittest.TestCase):
 
     def test_everything_lies_under_usr(self):
         paths = [line.split()[-1] for line in run("dpkg-deb", "--contents", self.package).splitlines()]
-        self.assertEqual([p for p in paths if not p.startswith("./usr/")], [])
-        for path in ("./usr/bin/gulvane", "./usr/libexec/gulvane/gulvane", "./usr/share/gulvane/assets/bg.png"):
+        # The archive's own top folder aside.
+        self.assertEqual([p for p in paths if p != "./" and not p.startswith("./usr/")], [])
+        for path in ("./usr/games/gulvane", "./usr/libexec/gulvane/gulvane",
+                     "./usr/share/games/gulvane/assets/bg.png", "./usr/share/man/man6/gulvane.6.gz",
+                     "./usr/share/doc/gulvane/copyright"):
             with self.subTest(path):
                 self.assertIn(path, paths)
 
@@ -59,7 +56,7 @@ class Package(unittest.TestCase):
 class PackageInFreshRoot(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        require_build("cpack", "dpkg-deb", "dpkg-shlibdeps")
+        cls.package = built_package()
         cls.root = ScratchRoot()
         cls.addClassCleanup(cls.root.remove)
         cls.root.check()
@@ -67,10 +64,11 @@ class PackageInFreshRoot(unittest.TestCase):
 
     def test_install_play_and_purge(self):
         root = self.root
-        package = os.path.basename(make_package(root.exchange))
+        package = os.path.basename(self.package)
+        shutil.copy(self.package, os.path.join(root.exchange, package))
         # The copy holds the root's packages and none of the build.
         self.assertFalse(root.installed("gulvane"))
-        for path in ("/usr/bin/gulvane", os.path.join(BUILD_DIR, "CMakeCache.txt")):
+        for path in ("/usr/games/gulvane", os.path.join(BUILD_DIR, "CMakeCache.txt")):
             with self.subTest(absent=path):
                 self.assertEqual(root.sh(f"test -e '{path}' && echo present || echo absent"), "absent\n")
         before = root.file_list()
@@ -80,10 +78,16 @@ class PackageInFreshRoot(unittest.TestCase):
         root.apt("install", "--yes", f"{root.INSIDE_EXCHANGE}/{package}")
         self.assertTrue(root.installed("gulvane"))
 
-        with GameRun(self.server, root.launcher("cd / && exec gulvane"), assets=None) as game:
+        # Root's PATH has no /usr/games (a normal user's, from /etc/profile, has).
+        with GameRun(self.server, root.launcher("cd / && exec /usr/games/gulvane"), assets=None) as game:
             try:
                 self.assertEqual(game.window.get_wm_name(), WINDOW_TITLE)
                 self.assertEqual(game.size(), WINDOW_SIZE)
+                # The installed menu entry matches the window it starts.
+                entry = configparser.ConfigParser(interpolation=None)
+                entry.optionxform = str
+                entry.read_string(root.sh(f"cat /usr/share/applications/{APP_ID}.desktop"))
+                self.assertEqual(game.window.get_wm_class(), ("gulvane", entry["Desktop Entry"]["StartupWMClass"]))
                 game.wait_drawn()
                 game.key("Escape")
                 status = game.wait_exit()

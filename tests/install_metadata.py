@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The desktop entry, the AppStream metainfo and the icons as cmake --install
 lays them out: valid to their own tools, and naming one another."""
 import configparser
@@ -44,6 +48,10 @@ class InstalledMetadata(unittest.TestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.prefix, "bin", section["Exec"])))
         self.assertEqual(section["Icon"], APP_ID)
         self.assertIn("Game", section["Categories"].split(";"))
+        # A window of its own, no terminal; shells match that window
+        # (WM_CLASS "gulvane", "Gulvane") to this entry by its class.
+        self.assertEqual(section["Terminal"], "false")
+        self.assertEqual(section["StartupWMClass"], "Gulvane")
 
     def test_metainfo_names_the_entry_the_screenshot_and_the_release(self):
         root = ElementTree.parse(self.metainfo).getroot()
@@ -56,6 +64,14 @@ class InstalledMetadata(unittest.TestCase):
             width, height = screenshot.size
         self.assertEqual((image.get("width"), image.get("height")), (str(width), str(height)))
         self.assertEqual([r.get("version") for r in root.iterfind("releases/release")], ["1.0.0"])
+        self.assertEqual(root.findtext("project_license"), "MIT")
+        self.assertEqual(root.findtext("metadata_license"), "CC0-1.0")
+        # Software centres show no age rating without it; appstreamcli
+        # reports its absence only as a note.
+        self.assertIsNotNone(root.find("content_rating[@type='oars-1.1']"))
+        # The command the metainfo says the package provides is the one installed.
+        self.assertEqual(root.findtext("provides/binary"), "gulvane")
+        self.assertTrue(os.path.isfile(os.path.join(self.prefix, "bin", root.findtext("provides/binary"))))
 
     def test_icon_at_every_size_of_the_hicolor_theme(self):
         for size in ICON_SIZES:

@@ -1,5 +1,10 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """cmake --install into a prefix, the prefix moved, and the game started from
 elsewhere through the moved gulvane command."""
+import configparser
 import os
 import shutil
 import tempfile
@@ -66,6 +71,12 @@ class MovedPrefix(unittest.TestCase):
         window = game.window
         self.assertEqual(window.get_wm_name(), WINDOW_TITLE)
         self.assertEqual(game.size(), WINDOW_SIZE)
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(os.path.join(self.prefix, "share", "applications", f"{APP_ID}.desktop"))
+        # Shells match a window to its menu entry by the class part of
+        # WM_CLASS (SFML sets the instance "gulvane", the class "Gulvane").
+        self.assertEqual(window.get_wm_class(), ("gulvane", entry["Desktop Entry"]["StartupWMClass"]))
         # The launcher replaced itself with the game (so the game's exit
         # status is the command's) after going to the data folder.
         proc = f"/proc/{game.process.pid}"

@@ -1,45 +1,39 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The Debian package as dpkg-buildpackage made it, in the folders that
-GULVANE_DEB_DIRS names (separated by ':'), one build in each, built from the
-same source in different paths, each folder holding the build's .changes,
-.deb files and its log as build.log. lintian (pedantic, with the package's
-own justified overrides) finds nothing; blhc finds no missing hardening flag;
-the builds' packages are byte for byte the same; the command, the binary and
-the data lie where Debian's games go and find one another."""
+tools/build-deb fills (or GULVANE_DEB_DIRS names, separated by ':'), one
+build in each, built from the same source in different paths, each folder
+holding the build's .changes, .deb files and its log as build.log. lintian
+(pedantic, with the package's own justified overrides) finds nothing; blhc
+finds no missing hardening flag; the builds' packages are byte for byte the
+same; the command, the binary and the data lie where Debian's games go and
+find one another."""
 import glob
 import os
 import shutil
-import subprocess
 import tempfile
 import unittest
 
-DEB_DIRS = [d for d in os.environ.get("GULVANE_DEB_DIRS", "").split(":") if d]
-
-
-def attempt(*command):
-    done = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, text=True)
-    return done.returncode, done.stdout + done.stderr
-
-
-def one(pattern):
-    found = glob.glob(pattern)
-    if len(found) != 1:
-        raise AssertionError(f"expected one {pattern}, found {found}")
-    return found[0]
+from harness.installkit import attempt, built_package, package_builds
 
 
 class BuiltPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        if not DEB_DIRS:
-            raise unittest.SkipTest("GULVANE_DEB_DIRS names no folder of results of dpkg-buildpackage")
+        cls.folders = package_builds()
         missing = [tool for tool in ("lintian", "blhc", "dpkg-deb") if shutil.which(tool) is None]
         if missing:
             raise unittest.SkipTest("needs %s on PATH" % ", ".join(missing))
-        cls.package = one(os.path.join(DEB_DIRS[0], "gulvane_*.deb"))
+        cls.package = built_package()
 
     def test_lintian_finds_nothing(self):
-        for folder in DEB_DIRS:
-            for changes in glob.glob(os.path.join(folder, "*.changes")):
+        for folder in self.folders:
+            # The .changes names the source package and every .deb of the build.
+            found = glob.glob(os.path.join(folder, "*.changes"))
+            self.assertEqual(len(found), 1, f"one .changes in {folder}")
+            for changes in found:
                 with self.subTest(changes):
                     status, output = attempt("lintian", "-EvIL", "+pedantic", "--fail-on", "none", changes)
                     self.assertEqual(status, 0, output)
@@ -49,7 +43,7 @@ class BuiltPackage(unittest.TestCase):
                     self.assertEqual(findings, [])
 
     def test_blhc_finds_no_missing_flag(self):
-        for folder in DEB_DIRS:
+        for folder in self.folders:
             with self.subTest(folder):
                 log = os.path.join(folder, "build.log")
                 # The package asks for every hardening flag, -z now among them,
@@ -58,15 +52,15 @@ class BuiltPackage(unittest.TestCase):
                 self.assertEqual((status, output), (0, ""))
 
     def test_builds_are_byte_identical(self):
-        if len(DEB_DIRS) < 2:
+        if len(self.folders) < 2:
             self.skipTest("GULVANE_DEB_DIRS names one build; two are compared")
-        names = sorted(os.path.basename(p) for p in glob.glob(os.path.join(DEB_DIRS[0], "*.deb")))
+        names = sorted(os.path.basename(p) for p in glob.glob(os.path.join(self.folders[0], "*.deb")))
         self.assertIn(os.path.basename(self.package), names)
-        for folder in DEB_DIRS[1:]:
+        for folder in self.folders[1:]:
             self.assertEqual(sorted(os.path.basename(p) for p in glob.glob(os.path.join(folder, "*.deb"))), names)
             for name in names:
                 with self.subTest(folder=folder, package=name):
-                    with open(os.path.join(DEB_DIRS[0], name), "rb") as a, \
+                    with open(os.path.join(self.folders[0], name), "rb") as a, \
                             open(os.path.join(folder, name), "rb") as b:
                         self.assertTrue(a.read() == b.read(), f"{name} differs between the builds")
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The install folders a packager can steer (the command's, the binary's and
 the data's), each combination laid out by cmake --install: the gulvane
 command starts the game's binary in the data folder, from where it was

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Every file of the tree says its copyright and licence, in SPDX lines of
 its own or through REUSE.toml: reuse lint (Debian's reuse) passes.
 

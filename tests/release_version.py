@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The release's version and date, written once in NEWS, as the build made
 them reach the project version, the metainfo and the man page; the Debian
 changelog, written by hand, names the same release. The man page is clean to

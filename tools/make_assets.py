@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Draws Gulvane's pictures, builds its font and synthesizes its sound.
 
     python3 tools/make_assets.py            writes them into assets/, and

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The real game under valgrind's memcheck, played for some seconds.
 
     python3 tools/memcheck.py GAME [SUPPRESSIONS]

@@ -1,4 +1,9 @@
 #!/usr/bin/env python3
+
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Makes docs/screenshot.png: the game in play, on the X display DISPLAY
 names (make screenshot gives it an Xvfb of its own).
 

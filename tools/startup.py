@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Start-up time and peak memory of the game beside its bare picture.
 
     python3 tools/startup.py GAME PICTURE [RUNS]

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // A playing frame of the game asks nothing of the heap. This program links
 // the allocation counter (gulvane_alloc_count), whose malloc and operator new
 // replace the C library's for the whole process and count the calls made on

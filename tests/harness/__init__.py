@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Drives the real Gulvane binary on an X display, for the window and install
 tests and for the tools: the display DISPLAY names (with-xvfb starts one),
 screenshots, the game process and its input, the autopilot, the solid

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The files the game reads from its assets/ folder, in the order it loads
 them: the one list of them for the tests and the tools."""
 import os

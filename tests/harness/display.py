@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The X display the tests and tools are given, and the game's window on it
 found from outside: by its title, typed into through XTEST, its first frame
 told from its black start. Nothing here starts a server: with-xvfb, beside

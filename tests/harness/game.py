@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """One run of the game binary on the display: started in a scratch working
 directory with the assets chosen, its window found by its title,
 screenshots read straight from the window, input through the XTEST

@@ -1,8 +1,14 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Shared set-up of the install tests: the build folder and the sources from
-the environment ctest gives (GULVANE_BUILD_DIR, GULVANE_SOURCE_DIR), an
-install of the build into a prefix of the test's own, and a throwaway copy of
-the root the tests run in, to install packages into or remove them from.
+the environment ctest gives (GULVANE_BUILD_DIR, GULVANE_SOURCE_DIR), the
+folders of the built Debian package, an install of the build into a prefix of
+the test's own, and a throwaway copy of the root the tests run in, to install
+packages into or remove them from.
 """
+import glob
 import os
 import shlex
 import shutil
@@ -28,6 +34,31 @@ def require_build(*tools):
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         raise unittest.SkipTest("needs %s on PATH" % ", ".join(missing))
+
+
+def package_builds():
+    """The folders holding one build each of the Debian package (its .deb
+    files, .changes and the build's output as build.log): those that
+    GULVANE_DEB_DIRS names, separated by ':', or else the two that
+    tools/build-deb fills in the source tree, build/deb/1 and build/deb/2.
+    Skips, saying why, where there are none."""
+    named = os.environ.get("GULVANE_DEB_DIRS", "")
+    if named:
+        return [folder for folder in named.split(":") if folder]
+    made = [os.path.join(SOURCE_DIR, "build", "deb", n) for n in ("1", "2")]
+    if all(os.path.isfile(os.path.join(folder, "build.log")) for folder in made):
+        return made
+    raise unittest.SkipTest("no built Debian package: tools/build-deb (run by make test) builds it into "
+                            "build/deb/1 and build/deb/2, or GULVANE_DEB_DIRS names such folders")
+
+
+def built_package():
+    """The game's package of the first build (not its debug symbols)."""
+    folder = package_builds()[0]
+    found = glob.glob(os.path.join(folder, "gulvane_*.deb"))
+    if len(found) != 1:
+        raise AssertionError(f"expected one gulvane_*.deb in {folder}, found {found}")
+    return found[0]
 
 
 def attempt(*command, cwd=None):

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """What a screenshot shows of the bird and the pipes, and an autopilot that
 flies the bird from it."""
 import time

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """Screenshots of a window, as Pillow images, and the counts and look-ups
 the tests ask of them, fast enough to ask once per frame."""
 from PIL import Image, ImageChops

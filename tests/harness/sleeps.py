@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """How much of its time a process's main thread spends asleep in nanosleep
 or clock_nanosleep (where SFML's frame limit puts it), and the longest sleep
 it asked for: sampled from /proc by a process of its own, so that the

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The solid scene: images of solid colours whose every pixel on screen tells
 which sprite it belongs to, on a ground whose scroll tells the frame, and
 with it where the bird must be. And the looks the window tests take at it."""

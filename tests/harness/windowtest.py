@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Gulvane developers
+#
+# SPDX-License-Identifier: MIT
+
 """The window tests' own set-up: the binary and the repository from the
 environment ctest gives (GULVANE_BINARY, GULVANE_SOURCE_DIR), the display
 the test module is run on (ctest runs each module under with-xvfb, so

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // Counting malloc and operator new. Defined in the executable, these take
 // the place of glibc's for every shared library too (Mesa's drivers are
 // loaded later and still bind to them), and they forward to glibc's

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Counts every heap allocation of the process, from any thread and any

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The asset files the tests give the game: names, the report of a failed

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the code under test writes to standard output.

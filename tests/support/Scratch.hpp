@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // A scratch working directory for one game: an empty assets/ folder that a
