@@ -134,8 +134,7 @@ TEST(AssetLimits, SoundAndFontFilesOver64MiBAreAFailedLoad)
         {"the game's font padded to one byte over 64 MiB", "font.ttf",
          [](const fs::path& p) { paddedFont(p, 64 * mebibyte + 1); }},
     };
-    // clang-tidy 21 takes this loop's range for a decayed array.
-    for (const Hostile& c : cases) { // NOLINT(cppcoreguidelines-pro-bounds-array-to-pointer-decay)
+    for (const Hostile& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         auto [output, game] = buildWith(dir, c);

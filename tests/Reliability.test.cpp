@@ -314,8 +314,7 @@ const Form forms[] = {
 TEST(Reliability, EveryBrokenFormOfEachAssetReportsOrLoadsAndPlays)
 {
     pool();
-    // clang-tidy 21 takes this loop's range for a decayed array.
-    for (const Form& form : forms) { // NOLINT(cppcoreguidelines-pro-bounds-array-to-pointer-decay)
+    for (const Form& form : forms) {
         for (const char* broken : assetNames) {
             if (!form.applies(broken))
                 continue;

@@ -245,8 +245,7 @@ BuiltWith buildWithBytes(ScratchDir& dir, const std::string& bytes)
 TEST(SoundFile, MoreChannelsThanEightAreAFailedLoadInEveryContainer)
 {
     // 9 to 254 made SFML's opener abort the game; 255 it refused itself.
-    // clang-tidy 21 takes this loop's range for a decayed array.
-    for (const char* container : containers) // NOLINT(cppcoreguidelines-pro-bounds-array-to-pointer-decay)
+    for (const char* container : containers)
         for (const int channels : {9, 254, 255}) {
             const std::string name = std::string("channels_") + container + "_" + std::to_string(channels);
             SCOPED_TRACE(name);

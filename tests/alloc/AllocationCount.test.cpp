@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Gulvane developers
+//
+// SPDX-License-Identifier: MIT
+
 // The allocation counter itself: each allocation function of the C library
 // and operator new counts once, new as such too, on the thread that started
 // the count, and as marked only while marking is on. The allocation test and
