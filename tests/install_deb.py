@@ -71,7 +71,7 @@ class PackageInFreshRoot(unittest.TestCase):
         for path in ("/usr/games/gulvane", os.path.join(BUILD_DIR, "CMakeCache.txt")):
             with self.subTest(absent=path):
                 self.assertEqual(root.sh(f"test -e '{path}' && echo present || echo absent"), "absent\n")
-        before = root.file_list()
+        before, base_before = root.file_list(), root.base_file_list()
 
         # Offline: apt has no package lists here, so it can only take the
         # dependencies from what the root already holds.
@@ -98,9 +98,11 @@ class PackageInFreshRoot(unittest.TestCase):
 
         root.apt("purge", "--yes", "gulvane")
         self.assertFalse(root.installed("gulvane"))
-        after = root.file_list()
-        self.assertEqual(sorted(after - before), [], "left behind by the purge")
-        self.assertEqual(sorted(before - after), [], "removed by the install and purge")
+        after, base_after = root.file_list(), root.base_file_list()
+        # Only what changed in the copy and not in the root beneath it.
+        beneath = base_after ^ base_before
+        self.assertEqual(sorted((after - before) - beneath), [], "left behind by the purge")
+        self.assertEqual(sorted((before - after) - beneath), [], "removed by the install and purge")
 
 
 if __name__ == "__main__":

@@ -111,6 +111,8 @@ def files_under(top):
 
 # Folders whose contents change with any use of the system.
 VOLATILE = ("/var", "/tmp", "/proc", "/dev")
+# Every path outside the volatile folders, with its type, on one file system.
+LISTING = "find / -xdev \\( %s \\) -prune -o -printf '%%y %%p\\n'" % " -o ".join(f"-path {v}" for v in VOLATILE)
 
 
 class ScratchRoot:
@@ -194,9 +196,14 @@ class ScratchRoot:
 
     def file_list(self):
         """Every path of the copy outside the volatile folders, with its type."""
-        prune = " -o ".join(f"-path {v}" for v in VOLATILE)
-        listing = self.sh(f"find / -xdev \\( {prune} \\) -prune -o -printf '%y %p\\n'")
-        return set(listing.splitlines())
+        return set(self.sh(LISTING).splitlines())
+
+    @staticmethod
+    def base_file_list():
+        """The same of the root the copy is made from. Runs of the build root
+        from other checkouts add the folders their checkouts are bound on to
+        it at any time; the copy sees them through its lower layer."""
+        return set(run("sh", "-c", LISTING).splitlines())
 
     def installed(self, package):
         status, output = self.attempt("dpkg-query", "--show", "--showformat", "${Status}", package)
