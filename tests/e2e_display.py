@@ -202,14 +202,6 @@ class TilingWindowManager:
         self.x.close()
 
 
-def peak_memory_kb(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise AssertionError("no VmHWM in /proc")
-
-
 class Connections(WindowTest):
     def test_the_display_check_closes_its_connection_again(self):
         game = self.start_game(self.real_assets())
@@ -249,7 +241,7 @@ class Resized(WindowTest):
         game.wait_drawn()
         hints = game.window.get_wm_normal_hints()
         self.assertEqual((hints.max_width, hints.max_height), (WINDOW_CAP, WINDOW_CAP), "the maximum size hint")
-        normal_kb = peak_memory_kb(game.process.pid)
+        normal_kb = game.peak_memory_kb()
         # As a window manager would resize it (none runs here to hold the
         # game to its hint).
         game.window.configure(width=OVERFLOWING_SIDE, height=OVERFLOWING_SIDE)
@@ -273,7 +265,7 @@ class Resized(WindowTest):
         self.assertLessEqual(shot.colours(), {SKY, TOP_PIPE}, "the window's corner")
         self.assertEqual(game.size(), (WINDOW_CAP, WINDOW_CAP))
         # A frame at the maximum size takes a few hundred megabytes.
-        self.assertLess(peak_memory_kb(game.process.pid) - normal_kb, 512 * 1024, "kB beyond a normal start")
+        self.assertLess(game.peak_memory_kb() - normal_kb, 512 * 1024, "kB beyond a normal start")
         game.key("Escape")
         self.assertExitsWith(game, 0)
 

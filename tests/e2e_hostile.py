@@ -62,14 +62,6 @@ def wav_claiming_gigabytes():
     return header
 
 
-def peak_memory_kb(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise AssertionError("no VmHWM in /proc")
-
-
 class Hostile(WindowTest):
     def hostile_file(self, name, data):
         path = os.path.join(self.scratch, name)
@@ -112,7 +104,7 @@ class Hostile(WindowTest):
                     self.save(over, name.replace(" ", "-"))
                     self.assertEqual(banner_shown(over), texts, "banner")
                     self.assertEqual(over.count_bright(SCORE_BOX, NEAR_WHITE) > 0, texts, "score")
-                    self.assertLess(peak_memory_kb(game.process.pid), MEMORY_CEILING_KB)
+                    self.assertLess(game.peak_memory_kb(), MEMORY_CEILING_KB)
                     game.key("Escape")
                     self.assertExitsWith(game, 0)
                     self.assertEqual(game.stdout, expected)

@@ -202,6 +202,14 @@ class GameRun:
 
     # The process.
 
+    def peak_memory_kb(self):
+        """The most memory the game has held so far (VmHWM), in kB."""
+        with open(f"/proc/{self.process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise AssertionError("no VmHWM in /proc")
+
     def alive(self):
         return self.process.poll() is None
 
