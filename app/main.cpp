@@ -58,8 +58,7 @@ void holdStandardDescriptors()
         // Held for the whole process, as the standard streams are. Should
         // /dev/null be missing, there is nothing better to hold it with, and
         // the descriptor stays closed.
-        if (std::freopen("/dev/null", standard.mode, standard.stream) == nullptr)
-            continue;
+        static_cast<void>(std::freopen("/dev/null", standard.mode, standard.stream));
     }
 }
 
