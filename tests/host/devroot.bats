@@ -78,7 +78,7 @@ no_server_displays=(bogus :4937 :4937.1 unix:4937 unix/:4937 localhost:4937 127.
     local setting problems=()
     for setting in "${no_server_displays[@]}"; do
         local cache=$scratch/display-cache-$RANDOM
-        if ! expect_failure "devroot: no X server answers on DISPLAY=$setting; start the game from a terminal of your desktop session" \
+        if ! expect_failure "devroot: no X server answers on DISPLAY=${setting//[/\\[}; start the game from a terminal of your desktop session" \
             env DISPLAY="$setting" GULVANE_ROOT_CACHE="$cache" "$copy" run-display sh -c 'echo the command ran'; then
             problems+=("DISPLAY=$setting: $(cat "$err_file")")
         elif [ "$(wc -l <"$err_file")" -ne 1 ] || [ -s "$out_file" ] || [ -e "$cache" ]; then
@@ -91,13 +91,18 @@ no_server_displays=(bogus :4937 :4937.1 unix:4937 unix/:4937 localhost:4937 127.
 # The same check lets every form of an answering server's name through: a
 # server listening on its local socket and on TCP.
 @test "a DISPLAY naming an answering server, of every form, passes the check" {
-    start_xvfb true -listen tcp --
-    local number=${display#:} setting problems=()
+    # Xvfb on its local socket and on TCP, which the tests' own servers do not open.
+    "$devroot" run sh -c 'exec Xvfb -displayfd 3 -listen tcp -noreset 3>&1 >/dev/null 2>&1' >"$scratch/tcp.display" 3>&- &
+    local server=$!
+    while [ ! -s "$scratch/tcp.display" ] && kill -0 "$server" 2>/dev/null; do sleep 0.1; done
+    local number setting problems=()
+    number=$(cat "$scratch/tcp.display")
     for setting in ":$number" ":$number.0" "unix:$number" "unix/:$number" "127.0.0.1:$number" "localhost:$number" \
         "[::1]:$number" "tcp/localhost:$number"; do
         DISPLAY=$setting "$devroot" check-display 2>"$scratch/check.err" || problems+=("DISPLAY=$setting: $(cat "$scratch/check.err")")
     done
-    stop_xvfb
+    kill "$server"
+    wait "$server" || true
     [ "${#problems[@]}" -eq 0 ] || { printf '%s\n' "${problems[@]}"; return 1; }
 }
 
@@ -133,7 +138,7 @@ no_server_displays=(bogus :4937 :4937.1 unix:4937 unix/:4937 localhost:4937 127.
             expected="*DISPLAY is not set, so there is no screen for the game's window; start it from a terminal of your desktop session*"
             "${play[@]}" env -u DISPLAY GULVANE_ROOT_CACHE="$cache" make -C "$checkout" --no-print-directory play >"$out" 2>&1 || status=$?
         else
-            expected="*no X server answers on DISPLAY=$setting; start the game from a terminal of your desktop session*"
+            expected="*no X server answers on DISPLAY=${setting//[/\\[}; start the game from a terminal of your desktop session*"
             "${play[@]}" env DISPLAY="$setting" GULVANE_ROOT_CACHE="$cache" make -C "$checkout" --no-print-directory play >"$out" 2>&1 || status=$?
         fi
         # shellcheck disable=SC2053 # the expected text is a glob
@@ -194,7 +199,7 @@ devroot: the build root is ready"
 # A launch from the desktop's menu (no terminal) that must make the root
 # says so on the desktop with whatever it offers, each tried in turn: a
 # notification, a terminal following the progress, a small window. Here the
-# set-up then fails at once, for want of a network.
+# set-up then fails at once, for want of a mirror in the host's apt sources.
 @test "a menu launch that must make the root says so on the desktop" {
     needs_root
     copy=$(scratch_script menu)
@@ -206,10 +211,12 @@ devroot: the build root is ready"
         # The host's programs, less the three, and a stand-in for the one offered.
         find /usr/bin/ /bin/ -maxdepth 1 ! -type d ! -name notify-send ! -name x-terminal-emulator ! -name xmessage \
             -exec ln -sf -t "$bin" {} + 2>/dev/null
-        printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>%s\n' "$calls" >"$bin/$offered"
+        # It notes its arguments, and runs the command a terminal is given.
+        printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>%s\nwhile [ $# -gt 0 ] && [ "$1" != -e ]; do shift; done\n[ $# -gt 0 ] && shift && exec "$@" >>%s 2>&1\nexit 0\n' "$calls" "$calls" >"$bin/$offered"
         chmod 755 "$bin/$offered"
         rm -f "$calls"
-        env PATH="$bin" DISPLAY="$display" GULVANE_ROOT_CACHE="$scratch/menu-cache" unshare -n "$copy" --keep menu run-display true \
+        env PATH="$bin" DISPLAY="$display" GULVANE_ROOT_CACHE="$scratch/menu-cache" unshare -m sh -c '
+            mount -t tmpfs tmpfs /etc/apt && mkdir /etc/apt/sources.list.d && exec "$@"' menu "$copy" --keep menu run-display true \
             >/dev/null 2>"$scratch/menu.err" </dev/null 3>&- || true
         sleep 0.5
         grep -q "Preparing the game's build root" "$calls" 2>/dev/null ||
