@@ -490,7 +490,8 @@ print("shown")' 2>&1)
     icon_folder=$(dirname "$(find "$home/.local/share/icons" -name '*.png' | head -n 1)")
     echo mine >"$icon_folder/.my-note"
     echo mine >"$home/.local/lib/gulvane/share/.my-settings"
-    (cd "$home" && find . -type f | sort) >"$scratch/own-files"
+    printf '%s\n' "./${icon_folder#"$home"/}/.my-note" ./.local/lib/gulvane/share/.my-settings |
+        sort -o "$scratch/own-files" - "$scratch/own-files"
     # Those folders stay for them, with their parents.
     for f in "$icon_folder/.my-note" "$home/.local/lib/gulvane/share/.my-settings"; do
         d=$(dirname "$f")
