@@ -545,7 +545,7 @@ missing="devroot: preparing the build root failed: tools/root-packages.txt names
 # not the other, which has room.
 @test "mirror: TMPDIR fills while the cache has room, normal user" {
     mirror_checks
-    copy=$(scratch_script full-tmp)
+    copy=$(scratch_script full-tmp-script)
     mkdir -p "$scratch/full-tmp" "$scratch/full-tmp-cache"
     chown "$probe:" "$scratch/full-tmp-cache"
     probe_mounts="$scratch/full-tmp=size=3g,nr_inodes=3000" expect_failure \
@@ -555,7 +555,7 @@ missing="devroot: preparing the build root failed: tools/root-packages.txt names
 
 @test "mirror: the cache fills while TMPDIR has room, normal user; the progress in words" {
     mirror_checks
-    copy=$(scratch_script full-cache)
+    copy=$(scratch_script full-cache-script)
     mkdir -p "$scratch/full-cache" "$scratch/roomy-tmp"
     chown "$probe:" "$scratch/roomy-tmp"
     probe_mounts="$scratch/full-cache=size=3g,nr_inodes=3000" expect_failure \

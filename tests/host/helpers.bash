@@ -69,6 +69,7 @@ as_probe() {
         exec setpriv --reuid="$1" --regid="$1" --clear-groups env -i HOME="$2" PATH=/usr/local/bin:/usr/bin:/bin "${@:3}"
     ' probe "$ids" "${probe_mounts:-}" "$probe" "$scratch/probe-home" "$@"
 }
+export -f as_probe
 
 # start_xvfb [SETUP [XVFB_OPTION... --]]: an X server of the root's own,
 # through tests/harness/with-xvfb after the shell command SETUP, kept until
@@ -112,12 +113,13 @@ interrupt() {
     shift 3
     local err
     err=$(mktemp "$scratch/intr.XXXXXX")
-    setsid "$@" >/dev/null 2>"$err" </dev/null 3>&- &
+    # Through bash, which knows the helpers (as_probe) exported below.
+    setsid bash -c '"$@"' interrupt "$@" >/dev/null 2>"$err" </dev/null 3>&- &
     local leader=$!
     while ! grep -q '^devroot: \[' "$err" && kill -0 "$leader" 2>/dev/null; do sleep 0.2; done
     local started commands
     started=$(descendants "$leader")
-    commands=$(ps -o comm= -p "$(printf '%s\n' "$started" | awk '{ printf "%s,", $1 }')$leader" 2>/dev/null)
+    commands=$(ps -o comm= -p "$(printf '%s\n' "$started" | awk '{ printf "%s,", $1 }')$leader" 2>/dev/null || true)
     kill -"$signal" -- "-$leader" 2>/dev/null || true
     local waited=0
     while kill -0 -- "-$leader" 2>/dev/null && [ "$waited" -lt 600 ]; do
