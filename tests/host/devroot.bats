@@ -588,22 +588,26 @@ intr_env=(env GULVANE_ROOT_CACHE="$intr_cache" TMPDIR="$intr_tmp")
 
 @test "mirror: Ctrl-C (SIGINT) to make" {
     mirror_checks
+    mkdir -p "$intr_cache" "$intr_tmp"
     interrupt INT "$intr_cache" "$intr_tmp" "${intr_env[@]}" make -s -C "$checkout" build
 }
 
 @test "mirror: SIGTERM, root" {
     mirror_checks
+    mkdir -p "$intr_cache" "$intr_tmp"
     interrupt TERM "$intr_cache" "$intr_tmp" "${intr_env[@]}" "$devroot" prepare
 }
 
 @test "mirror: Ctrl-C (SIGINT), once more" {
     mirror_checks
+    mkdir -p "$intr_cache" "$intr_tmp"
     interrupt INT "$intr_cache" "$intr_tmp" "${intr_env[@]}" "$devroot" prepare
 }
 
 # make test from a checkout of its own, which makes the buildd root first.
 @test "mirror: Ctrl-C (SIGINT) to make test's group while the buildd root is made" {
     mirror_checks
+    mkdir -p "$intr_cache" "$intr_tmp"
     local tree=$scratch/make-test
     mkdir -p "$tree/tools" "$tree/debian"
     cp "$checkout/Makefile" "$tree/"
