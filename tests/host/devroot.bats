@@ -407,7 +407,8 @@ kept_name() { sed -n 's/.* --keep \([^ ]*\) .*/\1/p' "$1"; }
     root=$("$devroot" path)
     name=$(kept_name "$command")
     echo "kept as: $name"
-    [ -n "$name" ] && [ "$(cat "$real_cache/kept/$name" 2>/dev/null)" = "$(basename "$root")" ]
+    [ -n "$name" ]
+    [ "$(cat "$real_cache/kept/$name" 2>/dev/null)" = "$(basename "$root")" ]
     echo "$name" >"$scratch/kept-name"
 }
 
@@ -565,8 +566,8 @@ missing="devroot: preparing the build root failed: tools/root-packages.txt names
     # cache among them; never a temporary folder's name alone.
     cat "$err_file"
     grep -q '^devroot: \[[0-9]:[0-9][0-9]\] unpacking the root into the cache (step 7 of 8, about [0-9]* % of the wait)$' "$err_file"
-    ! grep '^devroot: \[' "$err_file" | grep -v '(step [0-9] of [0-9], about [0-9]* % of the wait)$' | grep -v '\] still '
-    ! grep -q 'mmdebstrap\.' "$err_file"
+    [ -z "$(grep '^devroot: \[' "$err_file" | grep -v '(step [0-9] of [0-9], about [0-9]* % of the wait)$' | grep -v '\] still ')" ]
+    [ -z "$(grep 'mmdebstrap\.' "$err_file")" ]
 }
 
 # Ctrl-C, a closed terminal, a kill: each sent to the whole process group
@@ -678,11 +679,14 @@ has libsfml-dev
 lacks libgtest-dev
 lacks clang-format
 read-only" ]
-    [ "$waited" -lt 600 ] && [ "$second_status" -eq 0 ] && [ -z "$holders" ]
+    [ "$waited" -lt 600 ]
+    [ "$second_status" -eq 0 ]
+    [ -z "$holders" ]
     grep -q '^devroot: another run is preparing the buildd root' "$scratch/second.err"
     # The old failure's leftovers and the unused old root went; the kept one stayed.
     left=$(cd "$cache" && ls -A | grep -v '^\.lock$' | grep -v '^kept$' | grep -vxF "$(basename "$kept_root")" | grep -v "^$(basename "$(GULVANE_ROOT_CACHE=$cache "$copy" --buildd path)")\$" || true)
     echo "left in the cache: $left"
-    [ -z "$left" ] && [ -f "$kept_root/.gulvane-root-ready" ]
+    [ -z "$left" ]
+    [ -f "$kept_root/.gulvane-root-ready" ]
     grep -q '^devroot: \[' "$out.err"
 }
