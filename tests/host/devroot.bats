@@ -235,22 +235,21 @@ devroot: the build root is ready"
         small "$scratch/small-fs" "$copy"
 }
 
-@test "cache folder that cannot be written" {
+# A read-only cache folder, and one to be made below a read-only folder.
+@test "cache folder that cannot be written, or made" {
     needs_root
     copy=$(scratch_script readonly)
     mkdir -p "$scratch/readonly/cache"
-    expect_failure "devroot: the cache folder $scratch/readonly/cache cannot be written by root; set GULVANE_ROOT_CACHE to a folder you can write" \
-        unshare -m sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && GULVANE_ROOT_CACHE=$1/cache exec "$2" prepare' \
-        readonly "$scratch/readonly" "$copy"
-}
-
-@test "cache folder that cannot be made" {
-    needs_root
-    copy=$(scratch_script readonly)
-    mkdir -p "$scratch/readonly/cache"
-    expect_failure "devroot: cannot create the cache folder $scratch/readonly/cache/inner/gulvane (Read-only file system); set GULVANE_ROOT_CACHE to a folder you can write" \
-        unshare -m sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && GULVANE_ROOT_CACHE=$1/cache/inner/gulvane exec "$2" prepare' \
-        readonly "$scratch/readonly" "$copy"
+    local cache expected problems=()
+    while IFS='|' read -r cache expected; do
+        expect_failure "$expected" \
+            unshare -m sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && GULVANE_ROOT_CACHE=$3 exec "$2" prepare' \
+            readonly "$scratch/readonly" "$copy" "$cache" || problems+=("$cache")
+    done <<EOF2
+$scratch/readonly/cache|devroot: the cache folder $scratch/readonly/cache cannot be written by root; set GULVANE_ROOT_CACHE to a folder you can write
+$scratch/readonly/cache/inner/gulvane|devroot: cannot create the cache folder $scratch/readonly/cache/inner/gulvane (Read-only file system); set GULVANE_ROOT_CACHE to a folder you can write
+EOF2
+    [ "${#problems[@]}" -eq 0 ] || { printf 'failed: %s\n' "${problems[@]}"; return 1; }
 }
 
 # Every range already given to anyone, in either file, lies below the
