@@ -55,10 +55,10 @@ class MovedPrefix(unittest.TestCase):
         relative_link = os.path.join(links, "nested", "play")
         os.makedirs(os.path.dirname(relative_link))
         os.symlink(os.path.join("..", "gulvane"), relative_link)
-        # A folder on the way that is a link: the tree is found by its
-        # physical path.
-        linked_prefix = os.path.join(links, "prefix-link")
-        os.symlink(self.prefix, linked_prefix)
+        # A folder on the way that is a link to the prefix's bin: the tree
+        # is found by its physical path (a logical one leads to links/share).
+        linked_bin = os.path.join(links, "bin-link")
+        os.symlink(os.path.join(self.prefix, "bin"), linked_bin)
         # Started by a relative path from the prefix, with CDPATH naming a
         # folder that holds a bin/ of its own: a cd that searched CDPATH
         # would go there (and print it).
@@ -72,7 +72,7 @@ class MovedPrefix(unittest.TestCase):
             ("the command itself", command, {}),
             ("a link to it", absolute_link, {}),
             ("a relative link to a link to it", relative_link, {}),
-            ("through a linked folder on the way", os.path.join(linked_prefix, "bin", "gulvane"), {}),
+            ("through a linked folder on the way", os.path.join(linked_bin, "gulvane"), {}),
             ("by a relative path, with CDPATH set", relative_start, {"CDPATH": decoy}),
         ]
         for name, path, env in cases:
