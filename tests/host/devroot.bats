@@ -655,7 +655,7 @@ intr_env=(env GULVANE_ROOT_CACHE="$intr_cache" TMPDIR="$intr_tmp")
     local first=$!
     exec {hold_fd}>"$hold"
     while ! grep -q '^devroot: preparing' "$out.err" && kill -0 "$first" 2>/dev/null; do sleep 0.2; done
-    GULVANE_ROOT_CACHE=$cache "$copy" --buildd run true >/dev/null 2>"$scratch/second.err" </dev/null 3>&- &
+    GULVANE_ROOT_CACHE=$cache "$copy" --buildd run true >/dev/null 2>"$scratch/second.err" </dev/null 3>&- {hold_fd}>&- &
     local second=$!
     while ! grep -q read-only "$out" && kill -0 "$first" 2>/dev/null; do sleep 0.2; done
     # The first run's command runs now; the second may wait no longer.
