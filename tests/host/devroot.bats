@@ -101,6 +101,11 @@ no_server_displays=(bogus :4937 :4937.1 unix:4937 unix/:4937 localhost:4937 127.
         "[::1]:$number" "tcp/localhost:$number"; do
         DISPLAY=$setting "$devroot" check-display 2>"$scratch/check.err" || problems+=("DISPLAY=$setting: $(cat "$scratch/check.err")")
     done
+    # A screen the server lacks names no server to show the game on.
+    if DISPLAY=":$number.1" "$devroot" check-display 2>"$scratch/check.err" ||
+        [ "$(cat "$scratch/check.err")" != "devroot: no X server answers on DISPLAY=:$number.1; start the game from a terminal of your desktop session" ]; then
+        problems+=("DISPLAY=:$number.1, a screen the server lacks: $(cat "$scratch/check.err")")
+    fi
     kill "$server"
     wait "$server" || true
     [ "${#problems[@]}" -eq 0 ] || { printf '%s\n' "${problems[@]}"; return 1; }
