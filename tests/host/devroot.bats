@@ -91,12 +91,15 @@ no_server_displays=(bogus :4937 :4937.1 unix:4937 unix/:4937 localhost:4937 127.
 # The same check lets every form of an answering server's name through: a
 # server listening on its local socket and on TCP.
 @test "a DISPLAY naming an answering server, of every form, passes the check" {
-    # Xvfb on its local socket and on TCP, which the tests' own servers do not open.
-    "$devroot" run sh -c 'exec Xvfb -displayfd 3 -listen tcp -noreset 3>&1 >/dev/null 2>&1' >"$scratch/tcp.display" 3>&- &
-    local server=$!
-    while [ ! -s "$scratch/tcp.display" ] && kill -0 "$server" 2>/dev/null; do sleep 0.1; done
-    local number setting problems=()
-    number=$(cat "$scratch/tcp.display")
+    # Xvfb on its local socket and on TCP (IPv4 and IPv6), which the tests'
+    # own servers do not open, on a number whose port nothing holds.
+    local number=4950
+    while [ -n "$(ss -Hltn "sport = :$((6000 + number))")" ] || grep -q "/X$number\$" /proc/net/unix; do
+        number=$((number + 1))
+    done
+    "$devroot" run Xvfb ":$number" -listen tcp -noreset >/dev/null 2>&1 3>&- &
+    local server=$! setting problems=()
+    while [ "$(ss -Hltn "sport = :$((6000 + number))" | wc -l)" -lt 2 ] && kill -0 "$server" 2>/dev/null; do sleep 0.1; done
     for setting in ":$number" ":$number.0" "unix:$number" "unix/:$number" "127.0.0.1:$number" "localhost:$number" \
         "[::1]:$number" "tcp/localhost:$number"; do
         DISPLAY=$setting "$devroot" check-display 2>"$scratch/check.err" || problems+=("DISPLAY=$setting: $(cat "$scratch/check.err")")
