@@ -15,7 +15,7 @@ Needs python3-xlib and python3-pil.
 from .assets import ASSET_NAMES, IMAGE_NAMES, asset_files
 from .display import (FIRST_FRAME_ROW, WINDOW_SIZE, WINDOW_TITLE, WITH_XVFB, Display, NoDisplay, find_game_window,
                       first_frame_shown, keycode, type_key, wait_for)
-from .game import GameExited, GameRun
+from .game import GameExited, GameRun, peak_memory_kb
 from .pilot import (BANNER_MIN_PIXELS, BIRD_LEFT, BIRD_PROBE_X, BIRD_RIGHT, BIRD_START_Y, GROUND_LINE_Y, PIPE_PROBE_Y,
                     PLAY_BOTTOM, SCORE_BOX, Autopilot, Scene, through_the_gap)
 from .shots import PixelFormat, Shot, grab
