@@ -13,7 +13,8 @@ import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
 
-from harness.installkit import APP_ID, ICON_SIZES, SOURCE_DIR, install_into, require_build, run
+from harness.assets import ICON_SIZES
+from harness.installkit import APP_ID, SOURCE_DIR, install_into, require_build, run
 
 
 class InstalledMetadata(unittest.TestCase):

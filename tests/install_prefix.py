@@ -10,7 +10,8 @@ import shutil
 import tempfile
 import unittest
 
-from harness.installkit import APP_ID, ICON_SIZES, files_under, install_into, require_build, stop_descendants
+from harness.assets import ICON_SIZES
+from harness.installkit import APP_ID, files_under, install_into, require_build, stop_descendants
 from harness import ASSET_NAMES, WINDOW_SIZE, WINDOW_TITLE, Display, GameRun
 
 EXPECTED_FILES = {

@@ -14,10 +14,11 @@ import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
+from harness.installkit import APP_ID
+
 BUILD_DIR = os.environ.get("GULVANE_BUILD_DIR", "")
 SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-APP_ID = "invalid.gulvane.gulvane"
 
 
 def output_of(*command, env=None):
