@@ -15,6 +15,7 @@ from PIL import Image
 
 from harness.assets import ICON_SIZES
 from harness.installkit import APP_ID, SOURCE_DIR, install_into, require_build, run
+from harness.runner import main
 
 
 class InstalledMetadata(unittest.TestCase):
@@ -84,4 +85,4 @@ class InstalledMetadata(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

@@ -17,6 +17,7 @@ import tempfile
 import unittest
 
 from harness.installkit import APP_ID, attempt, built_package, package_builds
+from harness.runner import main
 
 
 class BuiltPackage(unittest.TestCase):
@@ -88,4 +89,4 @@ class BuiltPackage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

@@ -15,6 +15,7 @@ import unittest
 import xml.etree.ElementTree as ElementTree
 
 from harness.installkit import APP_ID
+from harness.runner import main
 
 BUILD_DIR = os.environ.get("GULVANE_BUILD_DIR", "")
 SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
@@ -98,4 +99,4 @@ class Release(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

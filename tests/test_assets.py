@@ -24,6 +24,7 @@ import wave
 from PIL import Image
 
 from harness.assets import ASSET_NAMES, ICON_SIZES
+from harness.runner import main
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(REPO, "assets")
@@ -290,4 +291,4 @@ class SoundTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

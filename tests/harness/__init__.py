@@ -23,4 +23,5 @@ from .solid import (BANNER_BOX, BIRD, BIRD_HEIGHT, BOTTOM_PIPE, CRASH_FRAME, FRA
                     FROZEN_GAP_SECONDS, GROUND, GROUND_PROBE_Y, GROUND_WIDTH, NEAR_WHITE, SKY, SOLID_IMAGES, TOP_PIPE,
                     banner_shown, bird_rows, column_runs, fall, flight, frame_number, ground_colour, grounded, is_sky,
                     make_solid_assets, near_white, text_mask, top_row, wait_for_shot)
-from .windowtest import BINARY, REAL_ASSETS, SOURCE_DIR, WindowTest, main
+from .runner import SKIPPED, main
+from .windowtest import BINARY, REAL_ASSETS, SOURCE_DIR, WindowTest
