@@ -4,9 +4,11 @@
 
 #include "XEvents.hpp"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -131,6 +133,40 @@ void send(const sf::WindowBase& window, const std::vector<XInput>& events)
     // reply to this round trip is here, the window's connection has the
     // events as well.
     XSync(display.get(), False);
+}
+
+sf::Image shownFrame(sf::RenderWindow& window)
+{
+    if (!window.setActive(true))
+        throw std::runtime_error("cannot activate the window's GL context");
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr)
+        throw std::runtime_error("the window's GL context has no X display");
+    const sf::Vector2u size = window.getSize();
+    // XDestroyImage is a macro, so the deleter calls it.
+    const auto destroy = [](XImage* image) { XDestroyImage(image); };
+    const std::unique_ptr<XImage, decltype(destroy)> image(
+        XGetImage(display, window.getNativeHandle(), 0, 0, size.x, size.y, AllPlanes, ZPixmap), destroy);
+    if (!image)
+        throw std::runtime_error("XGetImage failed on the window");
+    // Each channel where the visual's mask puts it, scaled to 8 bits.
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        unsigned long value = pixel & mask;
+        for (; mask != 0 && (mask & 1u) == 0; mask >>= 1u)
+            value >>= 1u;
+        unsigned bits = 0;
+        for (; (mask & 1u) != 0; mask >>= 1u)
+            ++bits;
+        return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+    };
+    sf::Image picture(size);
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x) {
+            const unsigned long pixel = XGetPixel(image.get(), static_cast<int>(x), static_cast<int>(y));
+            picture.setPixel({x, y}, {channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                                      channel(pixel, image->blue_mask)});
+        }
+    return picture;
 }
 
 } // namespace support
