@@ -14,6 +14,7 @@ import xml.etree.ElementTree as ElementTree
 from PIL import Image
 
 from harness.assets import ICON_SIZES
+from harness.display import WINDOW_SIZE
 from harness.installkit import APP_ID, SOURCE_DIR, install_into, require_build, run
 from harness.runner import main
 
@@ -74,6 +75,17 @@ class InstalledMetadata(unittest.TestCase):
         # The command the metainfo says the package provides is the one installed.
         self.assertEqual(root.findtext("provides/binary"), "gulvane")
         self.assertTrue(os.path.isfile(os.path.join(self.prefix, "bin", root.findtext("provides/binary"))))
+
+    def test_metainfo_requires_a_display_the_window_fits(self):
+        # A software centre offers the game only where its window fits: the
+        # window's longer side, its height, within the display's shorter
+        # one (the side AppStream means when none is named), in pixels.
+        root = ElementTree.parse(self.metainfo).getroot()
+        lengths = root.findall("requires/display_length")
+        self.assertEqual(len(lengths), 1, "one display requirement")
+        self.assertEqual((lengths[0].get("compare"), lengths[0].get("side", "shortest"), lengths[0].text.strip()),
+                         ("ge", "shortest", str(max(WINDOW_SIZE))))
+        self.assertIsNone(root.find("recommends/display_length"), "a recommendation would be read beside it")
 
     def test_icon_at_every_size_of_the_hicolor_theme(self):
         for size in ICON_SIZES:
