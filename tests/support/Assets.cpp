@@ -4,6 +4,7 @@
 
 #include "Assets.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace support {
@@ -19,6 +20,11 @@ const SolidImage& fixtureImage(std::string_view name)
         if (name == solid.name)
             return solid;
     throw std::invalid_argument("no fixture image " + std::string(name));
+}
+
+bool isGround(sf::Color colour)
+{
+    return std::find(groundColumns.begin(), groundColumns.end(), colour) != groundColumns.end();
 }
 
 sf::Vector2f screenSize(const SolidImage& solid)
