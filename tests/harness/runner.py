@@ -11,7 +11,7 @@ its JUnit report) says why. A failure beside a skip stays a failure."""
 import sys
 import unittest
 
-SKIPPED = 77
+SKIPPED = 77  # GULVANE_SKIPPED_STATUS in tests/CMakeLists.txt
 
 
 def main():
