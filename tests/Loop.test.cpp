@@ -197,13 +197,10 @@ std::string firstDifference(const sf::Image& shown, const sf::Image& expected)
 {
     for (unsigned y = 0; y < shown.getSize().y; ++y)
         for (unsigned x = 0; x < shown.getSize().x; ++x)
-            if (shown.getPixel({x, y}) != expected.getPixel({x, y})) {
-                const sf::Color s = shown.getPixel({x, y});
-                const sf::Color e = expected.getPixel({x, y});
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + std::to_string(s.r) + "," +
-                       std::to_string(s.g) + "," + std::to_string(s.b) + " instead of " + std::to_string(e.r) +
-                       "," + std::to_string(e.g) + "," + std::to_string(e.b);
-            }
+            if (shown.getPixel({x, y}) != expected.getPixel({x, y}))
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " +
+                       ::testing::PrintToString(shown.getPixel({x, y})) + " instead of " +
+                       ::testing::PrintToString(expected.getPixel({x, y}));
     return {};
 }
 
