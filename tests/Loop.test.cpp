@@ -179,28 +179,25 @@ TEST(Loop, FrameEachPressIsDecidedFromTheStateAtThatPressAndACloseDropsTheRest)
 
 namespace {
 
-// What a frame's picture must show, pixel for pixel, with the bird's two
-// wing colours taken as one: the wings beat by each game's own clock.
-sf::Image withOneWingColour(sf::Image image)
+// The first pixel where the two pictures differ, or an empty string, with
+// the bird's two wing colours taken as one: the wings beat by each game's
+// own clock.
+std::string firstDifference(const sf::Image& shown, const sf::Image& expected)
 {
     const sf::Color wingsUp = fixtureImage("bird1.png").colour;
     const sf::Color wingsDown = fixtureImage("bird2.png").colour;
-    for (unsigned y = 0; y < image.getSize().y; ++y)
-        for (unsigned x = 0; x < image.getSize().x; ++x)
-            if (image.getPixel({x, y}) == wingsDown)
-                image.setPixel({x, y}, wingsUp);
-    return image;
-}
-
-// The first pixel where the two pictures differ, or an empty string.
-std::string firstDifference(const sf::Image& shown, const sf::Image& expected)
-{
-    for (unsigned y = 0; y < shown.getSize().y; ++y)
-        for (unsigned x = 0; x < shown.getSize().x; ++x)
-            if (shown.getPixel({x, y}) != expected.getPixel({x, y}))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " +
-                       ::testing::PrintToString(shown.getPixel({x, y})) + " instead of " +
-                       ::testing::PrintToString(expected.getPixel({x, y}));
+    const auto wingsAsOne = [&](sf::Color c) { return c == wingsDown ? wingsUp : c; };
+    const sf::Vector2u size = shown.getSize();
+    if (expected.getSize() != size)
+        return "the pictures differ in size";
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x) {
+            const sf::Color s = wingsAsOne(shown.getPixel({x, y}));
+            const sf::Color e = wingsAsOne(expected.getPixel({x, y}));
+            if (s != e)
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + ::testing::PrintToString(s) +
+                       " instead of " + ::testing::PrintToString(e);
+        }
     return {};
 }
 
@@ -250,11 +247,11 @@ TEST(Loop, EachShownFrameIsTheSceneAfterThatFramesEventsAndUpdate)
                 GameAccess::flap(t);
         }
         GameAccess::update(t);
-        const sf::Image expected = withOneWingColour(support::frame(t));
+        const sf::Image expected = support::frame(t);
 
         std::srand(seed + static_cast<unsigned>(frames));
         GameAccess::frame(g);
-        const sf::Image shown = withOneWingColour(shownFrame(target));
+        const sf::Image shown = shownFrame(target);
 
         ASSERT_EQ(firstDifference(shown, expected), "");
         ASSERT_EQ(GameAccess::gameOver(g), GameAccess::gameOver(t));

@@ -25,7 +25,7 @@ inline constexpr std::array<const char*, 8> assetNames{"bg.png",       "ground.p
 [[nodiscard]] std::string failureLine(std::string_view name);
 
 // Solid images of distinct sizes and colours (fixtureImages, SolidImages.hpp,
-// made from the Python harness's): sizes give exact geometry and colours make
+// made from the Python harness's tests/harness/solidimages.py): sizes give exact geometry and colours make
 // the draw order readable from the pixels. bird2 differs in size from bird1
 // on purpose, the lower pipe is wider than the upper one, and the ground tile
 // (601.5 on screen) is no multiple of the 3-pixel scroll. The ground has a

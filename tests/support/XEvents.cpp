@@ -150,21 +150,30 @@ sf::Image shownFrame(sf::RenderWindow& window)
     if (!image)
         throw std::runtime_error("XGetImage failed on the window");
     // Each channel where the visual's mask puts it, scaled to 8 bits.
-    const auto channel = [](unsigned long pixel, unsigned long mask) {
-        unsigned long value = pixel & mask;
-        for (; mask != 0 && (mask & 1u) == 0; mask >>= 1u)
-            value >>= 1u;
+    struct Channel {
+        unsigned shift = 0;
         unsigned bits = 0;
-        for (; (mask & 1u) != 0; mask >>= 1u)
-            ++bits;
-        return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+        explicit Channel(unsigned long mask)
+        {
+            for (; mask != 0 && (mask & 1u) == 0; mask >>= 1u)
+                ++shift;
+            for (; (mask & 1u) != 0; mask >>= 1u)
+                ++bits;
+        }
+        [[nodiscard]] std::uint8_t of(unsigned long pixel) const
+        {
+            const unsigned long value = (pixel >> shift) & ((1ul << bits) - 1);
+            return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+        }
     };
+    const Channel red(image->red_mask);
+    const Channel green(image->green_mask);
+    const Channel blue(image->blue_mask);
     sf::Image picture(size);
     for (unsigned y = 0; y < size.y; ++y)
         for (unsigned x = 0; x < size.x; ++x) {
             const unsigned long pixel = XGetPixel(image.get(), static_cast<int>(x), static_cast<int>(y));
-            picture.setPixel({x, y}, {channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                                      channel(pixel, image->blue_mask)});
+            picture.setPixel({x, y}, {red.of(pixel), green.of(pixel), blue.of(pixel)});
         }
     return picture;
 }

@@ -3,15 +3,14 @@
 # SPDX-License-Identifier: MIT
 
 """Writes the C++ tests' header of the solid images, the sizes and colours
-that the Python harness holds (tests/harness/solid.py), so both harnesses
-draw the same scene.
+that the Python harness holds, so both harnesses draw the same scene.
 
-    make_solid_images.py OUTPUT.hpp
+    make_solid_images.py tests/harness/solidimages.py OUTPUT.hpp
 
-with PYTHONPATH naming the tests/ folder."""
+It runs that one file, not the harness package, which needs the X library:
+the game builds where the tests' tools are missing."""
+import runpy
 import sys
-
-from harness.solid import GROUND_WIDTH, SOLID_IMAGES, ground_colour
 
 
 def colour(rgb):
@@ -19,13 +18,16 @@ def colour(rgb):
 
 
 def main():
+    source, output = sys.argv[1:]
+    solid = runpy.run_path(source)
+    SOLID_IMAGES, GROUND_WIDTH, ground_colour = solid["SOLID_IMAGES"], solid["GROUND_WIDTH"], solid["ground_colour"]
     images = []
     for name, (width, height, fill) in SOLID_IMAGES.items():
         # The ground's colour per column; its first one stands for it.
         first = fill if isinstance(fill, tuple) else fill[0]
         images.append(f'    {{"{name}", {{{width}, {height}}}, {colour(first)}}},')
     columns = ",\n".join(f"    {colour(ground_colour(c))}" for c in range(GROUND_WIDTH))
-    header = f"""// Made by tests/support/make_solid_images.py from tests/harness/solid.py.
+    header = f"""// Made by tests/support/make_solid_images.py from tests/harness/solidimages.py.
 #pragma once
 
 #include <SFML/Graphics/Color.hpp>
@@ -52,7 +54,7 @@ inline constexpr std::array<sf::Color, {GROUND_WIDTH}> groundColumns{{{{
 
 }} // namespace support
 """
-    with open(sys.argv[1], "w", encoding="utf-8") as out:
+    with open(output, "w", encoding="utf-8") as out:
         out.write(header)
 
 
