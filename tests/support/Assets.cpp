@@ -4,8 +4,9 @@
 
 #include "Assets.hpp"
 
-#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace support {
 
@@ -24,7 +25,14 @@ const SolidImage& fixtureImage(std::string_view name)
 
 bool isGround(sf::Color colour)
 {
-    return std::find(groundColumns.begin(), groundColumns.end(), colour) != groundColumns.end();
+    // Asked for every pixel of many frames: a set, not a walk of the columns.
+    static const std::unordered_set<std::uint32_t> colours = [] {
+        std::unordered_set<std::uint32_t> all;
+        for (const sf::Color c : groundColumns)
+            all.insert(c.toInteger());
+        return all;
+    }();
+    return colours.count(colour.toInteger()) != 0;
 }
 
 sf::Vector2f screenSize(const SolidImage& solid)
