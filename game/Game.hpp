@@ -52,6 +52,10 @@ public:
 private:
     friend struct GameAccess; // the tests' window into the record
 
+    // Loop.cpp: one pass of the frame loop: the window's events, one
+    // simulation step, the painted frame shown.
+    void frame();
+
     // Pipes.cpp: the pipe field.
     void resetPipes();
     void updatePipes();

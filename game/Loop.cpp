@@ -45,17 +45,21 @@ void Game::handle(const sf::Event& event)
 
 void Game::run()
 {
-    while (window->isOpen()) {
-        // A closed window has no further events, so whatever was queued
-        // behind a close request is dropped.
-        while (const std::optional event = window->pollEvent())
-            handle(*event);
+    while (window->isOpen())
+        frame();
+}
 
-        update();
+void Game::frame()
+{
+    // A closed window has no further events, so whatever was queued behind
+    // a close request is dropped.
+    while (const std::optional event = window->pollEvent())
+        handle(*event);
 
-        window->clear(sf::Color::Black);
-        draw();
-        // Also waits out the rest of the frame: the limit paces the game.
-        window->display();
-    }
+    update();
+
+    window->clear(sf::Color::Black);
+    draw();
+    // Also waits out the rest of the frame: the limit paces the game.
+    window->display();
 }

@@ -84,9 +84,9 @@ TEST(FontCheck, FontsThatCannotDrawTheTextsAreAFailedLoad)
 TEST(FontCheck, Type1FontIsAFailedLoad)
 {
     // FreeType opens it and names its family; HarfBuzz shapes nothing of it.
+    // Left out at configure time where fonts-urw-base35 is missing.
     const fs::path type1 = urwFont("type1/urw-base35/NimbusSans-Regular.t1");
-    if (type1.empty())
-        GTEST_SKIP() << "no NimbusSans-Regular.t1 (fonts-urw-base35) on this system";
+    ASSERT_FALSE(type1.empty());
     expectRefused(type1);
 }
 

@@ -382,9 +382,8 @@ void silentWav(const fs::path& path, std::uint32_t samples)
 // file loads.)
 TEST(Reliability, ALoaderOutOfMemoryIsAFailedLoad)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer's allocator ends the process when it runs out instead of throwing";
-#endif
+    // Left out of the sanitize build: AddressSanitizer's allocator ends the
+    // process when it runs out instead of throwing.
     pool();
     // A game alive meanwhile keeps SFML's audio device and the GL context
     // up, so the limited construction makes nothing of those anew.

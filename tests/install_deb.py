@@ -13,6 +13,7 @@ import unittest
 
 from harness.installkit import APP_ID, BUILD_DIR, ScratchRoot, built_package, run, stop_descendants
 from harness import WINDOW_SIZE, WINDOW_TITLE, Display, GameRun
+from harness.runner import main
 
 
 class Package(unittest.TestCase):
@@ -106,4 +107,4 @@ class PackageInFreshRoot(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

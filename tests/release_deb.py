@@ -16,7 +16,8 @@ import shutil
 import tempfile
 import unittest
 
-from harness.installkit import attempt, built_package, package_builds
+from harness.installkit import APP_ID, attempt, built_package, package_builds
+from harness.runner import main
 
 
 class BuiltPackage(unittest.TestCase):
@@ -71,7 +72,7 @@ class BuiltPackage(unittest.TestCase):
         self.assertEqual(status, 0, output)
         for path in ("usr/games/gulvane", "usr/libexec/gulvane/gulvane", "usr/share/man/man6/gulvane.6.gz",
                      "usr/share/games/gulvane/assets/font.ttf", "usr/share/doc/gulvane/copyright",
-                     "usr/share/applications/invalid.gulvane.gulvane.desktop"):
+                     f"usr/share/applications/{APP_ID}.desktop"):
             with self.subTest(path):
                 self.assertTrue(os.path.isfile(os.path.join(unpacked, path)))
         # The command finds the binary and the data relative to its own
@@ -88,4 +89,4 @@ class BuiltPackage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

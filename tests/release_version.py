@@ -14,10 +14,12 @@ import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
+from harness.installkit import APP_ID
+from harness.runner import main
+
 BUILD_DIR = os.environ.get("GULVANE_BUILD_DIR", "")
 SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-APP_ID = "invalid.gulvane.gulvane"
 
 
 def output_of(*command, env=None):
@@ -97,4 +99,4 @@ class Release(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

@@ -21,9 +21,9 @@ BUILD_DIR = os.environ.get("GULVANE_BUILD_DIR", "")
 SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 
-# The installed files' name: the desktop entry, the metainfo and the icon.
+# The installed files' name: the desktop entry, the metainfo and the icon
+# (GULVANE_APP_ID in CMakeLists.txt).
 APP_ID = "invalid.gulvane.gulvane"
-ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
 def require_build(*tools):
