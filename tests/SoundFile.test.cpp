@@ -327,10 +327,10 @@ TEST(SoundFile, WavWithNoSamplesLoadsWithoutALine)
 }
 
 // Chunks that run past the file's end or out of their alignment, before the
-// samples. SFML's Wave64 reader, handed the first three, seeks forever at
-// full CPU when the file is on tmpfs (a test that meets it never returns, and
-// the test run's time limit fails it); the rest it refuses itself. The game
-// refuses every one before SFML's opener sees it.
+// samples. SFML's Wave64 reader, handed the first, seeks forever at full CPU
+// when the file is on tmpfs (a test that meets it never returns, and the test
+// run's time limit fails it). libsndfile, which reads the sound instead of
+// SFML, refuses every one; SFML's opener never sees a sound file.
 TEST(SoundFile, HeadersWhoseChunksCannotBeWalkedAreAFailedLoadBeforeSfmlOpensThem)
 {
     struct Case {
@@ -345,13 +345,8 @@ TEST(SoundFile, HeadersWhoseChunksCannotBeWalkedAreAFailedLoadBeforeSfmlOpensThe
     const Case cases[] = {
         {"Wave64, 8 channels, a chunk of odd length before the format",
          wave64(wave64Chunk("junk", odd, false) + w64Format + w64Data)},
-        {"Wave64, 8 channels, a chunk of odd length padded to 8 before the format",
-         wave64(wave64Chunk("junk", odd) + w64Format + w64Data)},
-        {"Wave64, 8 channels, a chunk of odd length between the format and the samples",
-         wave64(w64Format + wave64Chunk("junk", odd) + w64Data)},
         {"Wave64, a chunk past the end",
          wave64(wave64Chunk("junk", "12345678", true, pastTheEnd) + w64Format + w64Data)},
-        {"Wave64, a chunk shorter than its header", wave64(wave64Chunk("junk", "", true, 0) + w64Format + w64Data)},
         {"Wave64, a format chunk past the end",
          wave64(wave64Chunk("fmt ", pcmFormat(eight), true, pastTheEnd) + w64Data)},
         {"RIFF, a chunk past the end before the format",
@@ -396,6 +391,17 @@ TEST(SoundFile, ChunksLaidOutAsTheirFormatsAllowLoad)
         {"Wave64, 8 channels, a chunk of 8 before and one of 16 after the format",
          wave64(wave64Chunk("junk", "12345678") + wave64Chunk("fmt ", pcmFormat(8)) +
                 wave64Chunk("junk", "1234567812345678") + wave64Chunk("data", samples(8))),
+         8},
+        // A chunk of odd length padded to 8 is what Wave64 prescribes;
+        // SFML's reader sought forever on it, libsndfile walks it.
+        {"Wave64, 8 channels, a chunk of odd length padded to 8 before the format",
+         wave64(wave64Chunk("junk", odd) + wave64Chunk("fmt ", pcmFormat(8)) + wave64Chunk("data", samples(8))), 8},
+        {"Wave64, 8 channels, a chunk of odd length padded to 8 between the format and the samples",
+         wave64(wave64Chunk("fmt ", pcmFormat(8)) + wave64Chunk("junk", odd) + wave64Chunk("data", samples(8))), 8},
+        // libsndfile steps over an empty chunk that claims no length at all
+        // and finds the format and the samples behind it.
+        {"Wave64, 8 channels, a chunk of length 0 before the format",
+         wave64(wave64Chunk("junk", "", true, 0) + wave64Chunk("fmt ", pcmFormat(8)) + wave64Chunk("data", samples(8))),
          8},
         {"Wave64, mono, samples of a length not a multiple of 8 at the end",
          wave64(wave64Chunk("fmt ", pcmFormat(1)) + wave64Chunk("data", samples(1), false)), 1},
