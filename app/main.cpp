@@ -4,6 +4,7 @@
 
 #include "Game.hpp"
 #include "GlxDisplay.hpp"
+#include "WindowCap.hpp"
 
 #include <sys/stat.h>
 
@@ -14,17 +15,10 @@
 
 namespace {
 
-// The largest window side the game draws. Software OpenGL (llvmpipe)
-// overflows and crashes at 32705 pixels a side, and its frame buffers grow
-// with the area: drawn at 8192 a side the game holds some 270 MB more than at
-// its start, at 16384 over 1 GB. 8192 leaves room for any screen (8K is 7680
-// wide).
-constexpr unsigned maxWindowSide = 8192;
-
 // The game's window: no larger than the game can draw. The maximum is only a
 // hint to window managers, which nothing enforces where none runs, so a
-// resize past it is set back as soon as it is reported, before a frame is
-// drawn at that size.
+// resize past it is set back as soon as it is reported; the frame loop draws
+// no frame while the window is larger (WindowCap.hpp).
 class GameWindow : public sf::RenderWindow {
 public:
     using sf::RenderWindow::RenderWindow;

@@ -144,7 +144,7 @@ bool measure(FT_Face face, hb_codepoint_t glyph, Extent& extent)
 {
     if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0)
         return false;
-    const FT_GlyphSlot slot = face->glyph;
+    const FT_GlyphSlotRec* slot = face->glyph;
     constexpr float unitsPerPixel = 64.f; // 26.6 fixed point
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         FT_BBox box{};

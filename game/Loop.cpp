@@ -5,6 +5,17 @@
 // The frame loop: events, one simulation step, one painted frame. This is
 // the only reader of input.
 #include "Game.hpp"
+#include "WindowCap.hpp"
+
+#include <SFML/System/Sleep.hpp>
+
+namespace {
+
+// The pace main sets on the window, kept by hand in a frame that is not
+// displayed.
+constexpr float framesPerSecond = 60.f;
+
+} // namespace
 
 Input Game::inputOf(const sf::Event& event)
 {
@@ -53,6 +64,14 @@ void Game::run()
 
         update();
 
+        // A frame drawn into a window larger than the driver can draw
+        // crashes it or costs gigabytes, so none is: the window is asked
+        // back to the cap as soon as its resize is read, and until a window
+        // manager gives in, the game plays on unseen.
+        if (!withinWindowCap(*window)) {
+            sf::sleep(sf::seconds(1.f / framesPerSecond));
+            continue;
+        }
         window->clear(sf::Color::Black);
         draw();
         // Also waits out the rest of the frame: the limit paces the game.
