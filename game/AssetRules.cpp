@@ -132,17 +132,24 @@ using ShapingFont = std::unique_ptr<hb_font_t, HarfBuzzDone>;
 using Buffer = std::unique_ptr<hb_buffer_t, HarfBuzzDone>;
 using GlyphSet = std::unique_ptr<hb_set_t, HarfBuzzDone>;
 
-// A glyph's extent in pixels at the face's current size, hinted as SFML
-// loads it, from its outline's control box (or its embedded bitmap): the
-// size of the bitmap SFML would make, without making it.
+// A glyph's extent in pixels at the face's current size, hinted, from its
+// outline's control box (or its embedded bitmap): the size of the bitmap
+// SFML would make, without making it.
 struct Extent {
     float width = 0.f;
     float height = 0.f;
 };
 
-bool measure(FT_Face face, hb_codepoint_t glyph, Extent& extent)
+// FreeType hints a glyph with the font's own instructions or with its
+// auto-hinter, as the load flags and the font decide; each may move points
+// (a font's instructions by any distance, from any size on). The glyph is
+// measured both ways, and the larger extent counts for the bound, the
+// smaller for the ink.
+constexpr std::array<FT_Int32, 2> hintings{FT_LOAD_NO_AUTOHINT, FT_LOAD_FORCE_AUTOHINT};
+
+bool measure(FT_Face face, hb_codepoint_t glyph, FT_Int32 hinting, Extent& extent)
 {
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0)
+    if (FT_Load_Glyph(face, glyph, hinting) != 0)
         return false;
     const FT_GlyphSlotRec* slot = face->glyph;
     constexpr float unitsPerPixel = 64.f; // 26.6 fixed point
@@ -158,6 +165,24 @@ bool measure(FT_Face face, hb_codepoint_t glyph, Extent& extent)
         return true;
     }
     return false;
+}
+
+// The glyph's largest and smallest extents over the hintings; false when
+// FreeType cannot load it.
+bool measure(FT_Face face, hb_codepoint_t glyph, Extent& largest, Extent& smallest)
+{
+    bool first = true;
+    for (const FT_Int32 hinting : hintings) {
+        Extent extent;
+        if (!measure(face, glyph, hinting, extent))
+            return false;
+        largest =
+            first ? extent : Extent{std::max(largest.width, extent.width), std::max(largest.height, extent.height)};
+        smallest =
+            first ? extent : Extent{std::min(smallest.width, extent.width), std::min(smallest.height, extent.height)};
+        first = false;
+    }
+    return true;
 }
 
 // One of the game's texts, checked at the size it is drawn.
@@ -187,8 +212,9 @@ public:
         const float bound = maxGlyphPerSize * size;
         hb_codepoint_t glyph = HB_SET_VALUE_INVALID;
         while (hb_set_next(glyphs.get(), &glyph) != 0) {
-            Extent extent;
-            if (!measure(face, glyph, extent) || extent.width > bound || extent.height > bound)
+            Extent largest;
+            Extent smallest;
+            if (!measure(face, glyph, largest, smallest) || largest.width > bound || largest.height > bound)
                 return false;
         }
         return true;
@@ -210,8 +236,9 @@ public:
         // starts at the character or before it (a ligature's).
         std::vector<Extent> ink(line.size());
         for (unsigned i = 0; i < count; ++i) {
+            Extent largest;
             Extent extent;
-            if (!measure(face, glyphs[i].codepoint, extent))
+            if (!measure(face, glyphs[i].codepoint, largest, extent))
                 return false;
             if (extent.width <= 0.f || extent.height <= 0.f)
                 continue;
