@@ -7,7 +7,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-bool withinWindowCap(const sf::RenderWindow& window)
+bool withinWindowCap(const sf::WindowBase& window)
 {
     // SFML's own connection to the X server, which its window's OpenGL
     // context was made on and which is current while the game draws: the
