@@ -66,29 +66,33 @@ void holdStandardDescriptors()
 }
 
 // The window is made without OpenGL first, and given its OpenGL context only
-// once it is no larger than the cap: the driver sizes its buffers from the
-// window's size when the context is first made current and keeps that size
-// until a frame has been shown, so a window manager that makes the window
-// huge as it maps it would have the first frame drawn at that size (a
-// crash at 32705 a side, 1.2 GB at 16384) whatever the frame loop checks.
-// Until then the window is asked back to the cap at each resize, and a
-// close request or Escape ends the wait; false then.
-bool waitWithinCap(sf::WindowBase& frame)
+// once it is no larger than the cap: the driver takes the window's size when
+// the context is first made current and keeps it until a frame has been
+// shown, so a window manager that makes the window huge as it maps it would
+// have the first frame drawn at that size (a crash at 32705 a side, 1.2 GB
+// at 16384) whatever the frame loop checks. Until then the window is asked
+// back to the cap at each resize, and a close request or Escape ends the
+// wait: no window then.
+std::optional<GameWindow> windowWithinCap(sf::WindowBase& frame)
 {
     // An OpenGL context of its own, on no window of the game's, through
     // which the window's size is asked.
     const sf::Context asking;
     constexpr sf::Time pause = sf::milliseconds(16);
-    while (!withinWindowCap(frame)) {
+    for (;;) {
+        {
+            const WindowSizeHold hold(frame);
+            if (hold.withinCap())
+                return std::optional<GameWindow>(std::in_place, frame.getNativeHandle(), sf::ContextSettings{});
+        }
         while (const std::optional event = frame.pollEvent()) {
             if (Game::inputOf(*event) == Input::Quit)
-                return false;
+                return std::nullopt;
             if (event->is<sf::Event::Resized>() && frame.getSize() != capped(frame.getSize()))
                 frame.setSize(capped(frame.getSize()));
         }
         sf::sleep(pause);
     }
-    return true;
 }
 
 } // namespace
@@ -104,9 +108,10 @@ int main()
     // The X window, owned by frame and destroyed last; window draws into it.
     sf::WindowBase frame(sf::VideoMode({600, 768}, 32), "Gulvane", sf::Style::Default, sf::State::Windowed);
     frame.setMaximumSize(sf::Vector2u{maxWindowSide, maxWindowSide});
-    if (!waitWithinCap(frame))
+    std::optional<GameWindow> drawn = windowWithinCap(frame);
+    if (!drawn)
         return 0;
-    GameWindow window(frame.getNativeHandle(), sf::ContextSettings{});
+    GameWindow& window = *drawn;
     // The scene is 600x768 units whatever size the window has: SFML's default
     // view takes the size the window had when it was made, which a window
     // manager may already have changed as it mapped it.

@@ -67,12 +67,20 @@ void Game::run()
         // A frame drawn into a window larger than the driver can draw
         // crashes it or costs gigabytes, so none is: the window is asked
         // back to the cap as soon as its resize is read, and until a window
-        // manager gives in, the game plays on unseen.
-        if (!withinWindowCap(*window)) {
+        // manager gives in, the game plays on unseen. The clear is the
+        // frame's first drawing, where the driver sizes its buffers: it is
+        // made while the size is held.
+        bool fits = false;
+        {
+            const WindowSizeHold hold(*window);
+            fits = hold.withinCap();
+            if (fits)
+                window->clear(sf::Color::Black);
+        }
+        if (!fits) {
             sf::sleep(sf::seconds(1.f / framesPerSecond));
             continue;
         }
-        window->clear(sf::Color::Black);
         draw();
         // Also waits out the rest of the frame: the limit paces the game.
         window->display();

@@ -7,25 +7,31 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-bool withinWindowCap(const sf::WindowBase& window)
+WindowSizeHold::WindowSizeHold(const sf::WindowBase& window) : display(glXGetCurrentDisplay()), size(window.getSize())
 {
-    // SFML's own connection to the X server, which its window's OpenGL
-    // context was made on and which is current while the game draws: the
-    // question takes no connection of its own. Without a current context
-    // (none has drawn yet), SFML's size is all there is to go by.
-    Display* display = glXGetCurrentDisplay();
-    if (display == nullptr) {
-        const sf::Vector2u size = window.getSize();
-        return size.x <= maxWindowSide && size.y <= maxWindowSide;
-    }
+    // Without a current context (none has been made yet) SFML's size is all
+    // there is to go by.
+    if (display == nullptr)
+        return;
+    XGrabServer(display);
     ::Window root = 0;
     int x = 0;
     int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
     unsigned border = 0;
     unsigned depth = 0;
-    if (XGetGeometry(display, window.getNativeHandle(), &root, &x, &y, &width, &height, &border, &depth) == 0)
-        return false;
-    return width <= maxWindowSide && height <= maxWindowSide;
+    if (XGetGeometry(display, window.getNativeHandle(), &root, &x, &y, &size.x, &size.y, &border, &depth) == 0)
+        size = {0, 0};
+}
+
+WindowSizeHold::~WindowSizeHold()
+{
+    if (display == nullptr)
+        return;
+    XUngrabServer(display);
+    XFlush(display);
+}
+
+bool WindowSizeHold::withinCap() const
+{
+    return size.x > 0 && size.y > 0 && size.x <= maxWindowSide && size.y <= maxWindowSide;
 }

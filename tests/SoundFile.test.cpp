@@ -318,9 +318,10 @@ TEST(SoundFile, ContainersOfEveryKindWithNineChannelsAreRefusedOrReadAsTheirFirs
         unsigned channels; // 0: a failed load
     };
     const Case cases[] = {
-        {"channels_rifx_9", 0},    // big-endian RIFF
-        {"channels_oggjunk_9", 0}, // Ogg with bytes before its first page
-        {"chained_ogg_1_9", 1},    // a mono Ogg stream, then one of 9 channels
+        {"channels_rifx_9", 0},     // big-endian RIFF
+        {"channels_w64decoy_9", 0}, // Wave64, a chunk whose id starts as the format's before the format
+        {"channels_oggjunk_9", 0},  // Ogg with bytes before its first page
+        {"chained_ogg_1_9", 1},     // a mono Ogg stream, then one of 9 channels
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -301,14 +301,19 @@ class Resized(WindowTest):
 
     def assertNoFrameWhileOversized(self, game, normal_kb):
         """The game's window is past the cap and stays so: the harness's mark
-        in its corner is never painted over, the game lives on and holds
-        no frame buffer of that size."""
+        in its corner stays (once a frame begun before the resize has been
+        shown), the game lives on and holds no frame buffer of that size."""
         box = 64
-        game.paint(MARK, (box, box))
-        # Frames come every 17 ms: a second holds dozens, on a busy machine too.
-        time.sleep(1.0)
-        self.assertTrue(game.alive(), f"the game died, status {game.process.poll()}: {game.stderr_tail()}")
-        self.assertIn(MARK, game.shot((box, box)).colours(), "a frame was drawn in the oversized window")
+        for _ in range(5):
+            game.paint(MARK, (box, box))
+            # Frames come every 17 ms: a second holds dozens, on a busy
+            # machine too.
+            time.sleep(1.0)
+            self.assertTrue(game.alive(), f"the game died, status {game.process.poll()}: {game.stderr_tail()}")
+            if MARK in game.shot((box, box)).colours():
+                break
+        else:
+            self.fail("frames go on being drawn in the oversized window")
         self.assertLess(game.peak_memory_kb() - normal_kb, 512 * 1024, "kB beyond a normal start")
 
     def test_no_frame_is_drawn_while_a_window_manager_holds_the_window_past_the_cap(self):
