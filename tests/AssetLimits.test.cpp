@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -116,6 +117,17 @@ Built buildWith(ScratchDir& dir, const Hostile& hostile)
     return build();
 }
 
+template <std::size_t N> void expectEachRefused(const Hostile (&cases)[N])
+{
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        auto [output, game] = buildWith(dir, c);
+        EXPECT_EQ(output, "Failed to load " + std::string(c.asset) + "\n");
+        EXPECT_FALSE(loaded(*game, c.asset));
+    }
+}
+
 long peakKibibytes()
 {
     rusage usage{};
@@ -159,13 +171,7 @@ TEST(AssetLimits, SoundAndFontFilesOver64MiBAreAFailedLoad)
         {"the game's font padded to one byte over 64 MiB", "font.ttf",
          [](const fs::path& p) { paddedFont(p, 64 * mebibyte + 1); }},
     };
-    for (const Hostile& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScratchDir dir;
-        auto [output, game] = buildWith(dir, c);
-        EXPECT_EQ(output, "Failed to load " + std::string(c.asset) + "\n");
-        EXPECT_FALSE(loaded(*game, c.asset));
-    }
+    expectEachRefused(cases);
 }
 
 TEST(AssetLimits, FontOfExactly64MiBStillLoads)
@@ -187,13 +193,7 @@ TEST(AssetLimits, ImagesLargerThanTheCapAreAFailedLoad)
         {"4097 pixels tall", "pipedown.png", copyOf(made("images", "side_1x4097.png"))},
         {"3 GiB, sparse", "ground.png", [](const fs::path& p) { zeros(p, 3 * gibibyte); }},
     };
-    for (const Hostile& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScratchDir dir;
-        auto [output, game] = buildWith(dir, c);
-        EXPECT_EQ(output, "Failed to load " + std::string(c.asset) + "\n");
-        EXPECT_FALSE(loaded(*game, c.asset));
-    }
+    expectEachRefused(cases);
 }
 
 TEST(AssetLimits, ImagesOfTheCapOnEachSideLoad)
