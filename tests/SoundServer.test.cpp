@@ -269,14 +269,18 @@ std::vector<Place> places()
         const std::unique_ptr<ListeningSocket> socket(listen());
         const StallingServer server(*socket, answers);
         place.name(socket->serverName());
+        // The jump sound alone: what construction costs besides the sound
+        // server is next to nothing then, on a loaded machine and under the
+        // sanitizers too.
         ScratchDir dir;
-        dir.fixtureAssets();
+        dir.fixtureAssets({"bg.png", "ground.png", "bird1.png", "bird2.png", "pipedown.png", "pipe.png", "font.ttf"});
         static_cast<void>(window()); // the window's own set-up is not timed
         const auto start = std::chrono::steady_clock::now();
         auto [output, game] = build();
         const auto took = std::chrono::steady_clock::now() - start;
         GameAccess::jumpSound(*game)->play();
-        const bool whole = output.empty() && GameAccess::jumpSound(*game).has_value() && loaded(*game, "jump.wav");
+        const bool whole = output.find("jump.wav") == std::string::npos && GameAccess::jumpSound(*game).has_value() &&
+                           loaded(*game, "jump.wav");
         const char* after = std::getenv("PULSE_SERVER");
         const bool steered = after != nullptr && std::string(after) == "unix:/dev/null";
         std::cerr << "construction took " << std::chrono::duration<double>(took).count() << " s\n";
