@@ -60,8 +60,10 @@ void holdStandardDescriptors()
             continue;
         // Held for the whole process, as the standard streams are. Should
         // /dev/null be missing, there is nothing better to hold it with, and
-        // the descriptor stays closed.
-        static_cast<void>(std::freopen("/dev/null", standard.mode, standard.stream));
+        // the descriptor stays closed. The C library may mark freopen's
+        // result as one to use (glibc does under _FORTIFY_SOURCE), and GCC
+        // takes no cast to void as a use.
+        [[maybe_unused]] const std::FILE* const held = std::freopen("/dev/null", standard.mode, standard.stream);
     }
 }
 

@@ -89,6 +89,15 @@ class Release(unittest.TestCase):
                             "DIAGNOSTICS", "EXIT STATUS"):
                 self.assertRegex(text, rf"(?m)^{heading}$")
 
+    def test_man_page_is_clean_to_mandoc(self):
+        if shutil.which("mandoc") is None:
+            self.skipTest("needs mandoc on PATH")
+        # mandoc's lint reads the page more strictly than groff (an empty
+        # link block, say); style remarks aside, it finds nothing.
+        done = subprocess.run(["mandoc", "-Tlint", "-W", "warning", self.man_page],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=False)
+        self.assertEqual((done.returncode, done.stdout), (0, ""))
+
     def test_man_page_names_the_installed_data_folder(self):
         prefix = cache_value("CMAKE_INSTALL_PREFIX")
         data = cache_value("GULVANE_INSTALL_DATADIR")
