@@ -5,10 +5,12 @@
 # Gulvane from a fresh machine. The commands prepare the build root on first
 # use (tools/devroot), then build inside it; nothing else needs installing.
 #   make play       build and start the game on this desktop
-#   make test       build the Debian package twice in a clean buildd root
-#                   (tools/build-deb), then build and run every test (window
-#                   tests on their own Xvfb), the package's among them, then
-#                   the host-side checks of the set-up and of make install
+#   make test       build and run every test (window tests on their own
+#                   Xvfb), and beside them the Debian package built and
+#                   checked by Debian's tools (tools/build-deb: sbuild,
+#                   lintian, piuparts, autopkgtest, reprotest, the arm64
+#                   build under qemu-user), then the host-side checks of the
+#                   set-up and of make install
 #   make check ARGS="-R '^Pipes\.'"
 #                   the inner loop: the dev build (clang-tidy on what was
 #                   rebuilt) and the tests that ctest's ARGS select (every
@@ -37,8 +39,7 @@ play:
 	@$(DEVROOT) run-display ./build/default/gulvane
 
 test:
-	@tools/build-deb
-	@$(DEVROOT) run tools/run-tests
+	@tools/build-deb --beside $(DEVROOT) run tools/run-tests
 	@tests/host/test-devroot
 
 check:

@@ -4,6 +4,11 @@
 
 #include "Game.hpp"
 #include "GlxDisplay.hpp"
+#include "WindowCap.hpp"
+
+#include <SFML/System/Sleep.hpp>
+#include <SFML/Window/Context.hpp>
+#include <SFML/Window/WindowBase.hpp>
 
 #include <sys/stat.h>
 
@@ -11,20 +16,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 namespace {
 
-// The largest window side the game draws. Software OpenGL (llvmpipe)
-// overflows and crashes at 32705 pixels a side, and its frame buffers grow
-// with the area: drawn at 8192 a side the game holds some 270 MB more than at
-// its start, at 16384 over 1 GB. 8192 leaves room for any screen (8K is 7680
-// wide).
-constexpr unsigned maxWindowSide = 8192;
+sf::Vector2u capped(sf::Vector2u size)
+{
+    return {std::min(size.x, maxWindowSide), std::min(size.y, maxWindowSide)};
+}
 
 // The game's window: no larger than the game can draw. The maximum is only a
 // hint to window managers, which nothing enforces where none runs, so a
-// resize past it is set back as soon as it is reported, before a frame is
-// drawn at that size.
+// resize past it is set back as soon as it is reported; the frame loop draws
+// no frame while the window is larger (WindowCap.hpp).
 class GameWindow : public sf::RenderWindow {
 public:
     using sf::RenderWindow::RenderWindow;
@@ -33,9 +37,8 @@ protected:
     void onResize() override
     {
         sf::RenderWindow::onResize();
-        const sf::Vector2u size = getSize();
-        if (size.x > maxWindowSide || size.y > maxWindowSide)
-            setSize({std::min(size.x, maxWindowSide), std::min(size.y, maxWindowSide)});
+        if (getSize() != capped(getSize()))
+            setSize(capped(getSize()));
     }
 };
 
@@ -57,8 +60,40 @@ void holdStandardDescriptors()
             continue;
         // Held for the whole process, as the standard streams are. Should
         // /dev/null be missing, there is nothing better to hold it with, and
-        // the descriptor stays closed.
-        static_cast<void>(std::freopen("/dev/null", standard.mode, standard.stream));
+        // the descriptor stays closed. The C library may mark freopen's
+        // result as one to use (glibc does under _FORTIFY_SOURCE), and GCC
+        // takes no cast to void as a use.
+        [[maybe_unused]] const std::FILE* const held = std::freopen("/dev/null", standard.mode, standard.stream);
+    }
+}
+
+// The window is made without OpenGL first, and given its OpenGL context only
+// once it is no larger than the cap: the driver takes the window's size when
+// the context is first made current and keeps it until a frame has been
+// shown, so a window manager that makes the window huge as it maps it would
+// have the first frame drawn at that size (a crash at 32705 a side, 1.2 GB
+// at 16384) whatever the frame loop checks. Until then the window is asked
+// back to the cap at each resize, and a close request or Escape ends the
+// wait: no window then.
+std::optional<GameWindow> windowWithinCap(sf::WindowBase& frame)
+{
+    // An OpenGL context of its own, on no window of the game's, through
+    // which the window's size is asked.
+    const sf::Context asking;
+    constexpr sf::Time pause = sf::milliseconds(16);
+    for (;;) {
+        {
+            const WindowSizeHold hold(frame);
+            if (hold.withinCap())
+                return std::optional<GameWindow>(std::in_place, frame.getNativeHandle(), sf::ContextSettings{});
+        }
+        while (const std::optional event = frame.pollEvent()) {
+            if (Game::inputOf(*event) == Input::Quit)
+                return std::nullopt;
+            if (event->is<sf::Event::Resized>() && frame.getSize() != capped(frame.getSize()))
+                frame.setSize(capped(frame.getSize()));
+        }
+        sf::sleep(pause);
     }
 }
 
@@ -72,9 +107,13 @@ int main()
         std::cerr << "Gulvane needs an X display with OpenGL (GLX): " << *problem << '\n';
         return 1;
     }
-    GameWindow window(sf::VideoMode({600, 768}, 32), "Gulvane", sf::Style::Default, sf::State::Windowed,
-                      sf::ContextSettings{});
-    window.setMaximumSize(sf::Vector2u{maxWindowSide, maxWindowSide});
+    // The X window, owned by frame and destroyed last; window draws into it.
+    sf::WindowBase frame(sf::VideoMode({600, 768}, 32), "Gulvane", sf::Style::Default, sf::State::Windowed);
+    frame.setMaximumSize(sf::Vector2u{maxWindowSide, maxWindowSide});
+    std::optional<GameWindow> drawn = windowWithinCap(frame);
+    if (!drawn)
+        return 0;
+    GameWindow& window = *drawn;
     // The scene is 600x768 units whatever size the window has: SFML's default
     // view takes the size the window had when it was made, which a window
     // manager may already have changed as it mapped it.

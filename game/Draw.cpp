@@ -5,12 +5,6 @@
 // Paints one frame, back to front; changes no state of the game.
 #include "Game.hpp"
 
-namespace {
-
-constexpr sf::Vector2f bannerPosition{125.f, 300.f};
-
-} // namespace
-
 void Game::draw()
 {
     window->draw(*background);

@@ -20,6 +20,10 @@ inline constexpr sf::Vector2f birdStart{100.f, 300.f};
 inline constexpr unsigned scoreCharacterSize = 48;
 inline constexpr unsigned bannerCharacterSize = 40;
 inline constexpr const char* bannerString = "GAME OVER\nSPACE TO RESTART";
+inline constexpr sf::Vector2f bannerPosition{125.f, 300.f};
+// The scene's size in view units, which the window shows stretched to its
+// own size.
+inline constexpr sf::Vector2f sceneSize{600.f, 768.f};
 
 // What a window event means to the game.
 enum class Input {
@@ -51,6 +55,10 @@ public:
 
 private:
     friend struct GameAccess; // the tests' window into the record
+
+    // Loop.cpp: one pass of the frame loop: the window's events, one
+    // simulation step, the painted frame shown.
+    void frame();
 
     // Pipes.cpp: the pipe field.
     void resetPipes();

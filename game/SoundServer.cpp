@@ -2,139 +2,116 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The probe of the sound server behind the first sf::Sound. SFML's audio back
-// end (miniaudio's PulseAudio back end, through libpulse) offers no timeout of
-// its own: on a server that accepts and never answers, libpulse waits out its
-// 30-second request timeout on the authentication request (the first sound's
-// construction took 30.2 s here; the timeout fails the connection), while the game's
-// window stays black and deaf. The probe asks the same first question with a
-// short wait.
+// The trial of the sound server behind the first sf::Sound. SFML's audio
+// back end (miniaudio's PulseAudio back end, through libpulse) offers no
+// timeout of its own: it waits for each answer as long as libpulse does, 30
+// seconds a request, while the game's window stays black and deaf (a server
+// that answered two requests and then nothing held it for 120 s). The trial
+// connects through libpulse as the back end will, so it finds the same
+// server (PULSE_SERVER and its lists, TCP, client.conf, the X display's
+// property, the user's and the system's sockets), and makes the same first
+// requests: the connection, then the default output and input and the lists
+// of both, which the back end asks for as it picks its device.
 #include "SoundServer.hpp"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
+#include <pulse/operation.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdint>
+#include <chrono>
 #include <cstdlib>
-#include <iterator>
-#include <optional>
-#include <string>
-#include <vector>
+#include <iostream>
+#include <memory>
 
 namespace {
 
-// A live server answers a local authentication request within milliseconds,
-// even on a busy machine; one that says nothing for this long is taken for
-// dead. Kept well over any real answer time so that no working server is
-// ever steered away from.
-constexpr int silenceMilliseconds = 2000;
+// A live server answers all of these within milliseconds, even on a busy
+// machine; one that has not answered them all in this time is taken for dead.
+// Kept well over any real answer time, so that no working server is steered
+// away from, and short enough for the game to start in a few seconds.
+constexpr std::chrono::seconds answerTime(3);
 
-// Where libpulse would connect: PULSE_SERVER when it names one local socket
-// ("unix:PATH" or "PATH"), else the user's default socket. Remote servers and
-// lists are not probed: libpulse's own connection handling covers them.
-std::optional<std::string> serverSocket()
-{
-    if (const char* server = std::getenv("PULSE_SERVER")) {
-        std::string name(server);
-        if (name.find_first_of(" \t") != std::string::npos)
-            return std::nullopt;
-        const std::string unixPrefix = "unix:";
-        if (name.compare(0, unixPrefix.size(), unixPrefix) == 0)
-            name.erase(0, unixPrefix.size());
-        if (name.empty() || name.front() != '/')
-            return std::nullopt;
-        return name;
+struct PulseDone {
+    void operator()(pa_mainloop* loop) const { pa_mainloop_free(loop); }
+    void operator()(pa_context* context) const
+    {
+        pa_context_disconnect(context);
+        pa_context_unref(context);
     }
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
-        return std::string(runtime) + "/pulse/native";
-    return std::nullopt;
+    void operator()(pa_operation* operation) const { pa_operation_unref(operation); }
+};
+using MainLoop = std::unique_ptr<pa_mainloop, PulseDone>;
+using Context = std::unique_ptr<pa_context, PulseDone>;
+using Operation = std::unique_ptr<pa_operation, PulseDone>;
+
+// The answers' contents do not matter, only that they come.
+void ignoreSink(pa_context* /*context*/, const pa_sink_info* /*info*/, int /*last*/, void* /*data*/) {}
+void ignoreSource(pa_context* /*context*/, const pa_source_info* /*info*/, int /*last*/, void* /*data*/) {}
+
+std::array<Operation, 4> askAsTheBackEndDoes(pa_context* context)
+{
+    return {Operation(pa_context_get_sink_info_by_name(context, nullptr, ignoreSink, nullptr)),
+            Operation(pa_context_get_source_info_by_name(context, nullptr, ignoreSource, nullptr)),
+            Operation(pa_context_get_sink_info_list(context, ignoreSink, nullptr)),
+            Operation(pa_context_get_source_info_list(context, ignoreSource, nullptr))};
 }
 
-void putBigEndian(std::vector<unsigned char>& out, std::uint32_t value)
+bool allAnswered(const std::array<Operation, 4>& operations)
 {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(value >> static_cast<unsigned>(shift)));
+    return std::all_of(operations.begin(), operations.end(), [](const Operation& operation) {
+        return !operation || pa_operation_get_state(operation.get()) != PA_OPERATION_RUNNING;
+    });
 }
 
-// libpulse's first packet: a control-channel frame holding AUTH with the
-// client's protocol version and a cookie. A server answers it with a reply
-// or an error (a wrong cookie), either of which is an answer.
-std::vector<unsigned char> authenticationPacket()
-{
-    constexpr std::uint32_t commandAuth = 8;
-    constexpr std::uint32_t protocolVersion = 32;
-    constexpr std::uint32_t cookieSize = 256;
-    constexpr std::uint32_t controlChannel = 0xffffffff;
-    constexpr unsigned char tagU32 = 'L';
-    constexpr unsigned char tagArbitrary = 'x';
+enum class Server { Answers, Silent, Elsewhere };
 
-    std::vector<unsigned char> payload;
-    for (const std::uint32_t value : {commandAuth, std::uint32_t{0} /* request tag */, protocolVersion}) {
-        payload.push_back(tagU32);
-        putBigEndian(payload, value);
+// Connects and asks; Elsewhere when there is no server to be had (none, or
+// one that refuses or breaks the connection), which the back end gives up on
+// just as fast.
+Server tryServer(pa_context* context, pa_mainloop* loop)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + answerTime;
+    // Autospawn off, as the back end has it.
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return Server::Elsewhere;
+    std::array<Operation, 4> operations;
+    bool asked = false;
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+            return Server::Elsewhere;
+        if (state == PA_CONTEXT_READY && !asked) {
+            operations = askAsTheBackEndDoes(context);
+            asked = true;
+        }
+        if (asked && allAnswered(operations))
+            return Server::Answers;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return Server::Silent;
+        if (pa_mainloop_prepare(loop, static_cast<int>(left.count())) < 0 || pa_mainloop_poll(loop) < 0 ||
+            pa_mainloop_dispatch(loop) < 0)
+            return Server::Elsewhere;
     }
-    payload.push_back(tagArbitrary);
-    putBigEndian(payload, cookieSize);
-    payload.insert(payload.end(), cookieSize, 0);
-
-    std::vector<unsigned char> packet;
-    putBigEndian(packet, static_cast<std::uint32_t>(payload.size()));
-    putBigEndian(packet, controlChannel);
-    for (int field = 0; field < 3; ++field) // offset (two words) and flags
-        putBigEndian(packet, 0);
-    packet.insert(packet.end(), payload.begin(), payload.end());
-    return packet;
-}
-
-// Waits for the socket to become ready for events; false if it did not
-// within the time.
-bool ready(int socket, short events, int milliseconds)
-{
-    pollfd entry{socket, events, 0};
-    int result = poll(&entry, 1, milliseconds);
-    while (result < 0 && errno == EINTR)
-        result = poll(&entry, 1, milliseconds);
-    return result > 0;
-}
-
-bool silent(const std::string& path)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof(address.sun_path))
-        return false;
-    std::copy(path.begin(), path.end(), std::begin(address.sun_path)); // zeros after it
-
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket < 0)
-        return false;
-    bool quiet = false;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API takes the generic address
-    const auto* generic = reinterpret_cast<const sockaddr*>(&address);
-    const bool connected = connect(socket, generic, sizeof(address)) == 0 ||
-                           (errno == EINPROGRESS && ready(socket, POLLOUT, silenceMilliseconds));
-    if (connected) {
-        const std::vector<unsigned char> packet = authenticationPacket();
-        const ssize_t sent = send(socket, packet.data(), packet.size(), MSG_NOSIGNAL);
-        // A reply, an error, a hang-up: anything readable is an answer.
-        quiet = sent == static_cast<ssize_t>(packet.size()) && !ready(socket, POLLIN, silenceMilliseconds);
-    }
-    close(socket);
-    return quiet;
 }
 
 } // namespace
 
 void avoidSilentSoundServer()
 {
-    const std::optional<std::string> path = serverSocket();
-    if (!path || !silent(*path))
+    const MainLoop loop(pa_mainloop_new());
+    if (!loop)
         return;
+    const Context context(pa_context_new(pa_mainloop_get_api(loop.get()), "Gulvane"));
+    if (!context || tryServer(context.get(), loop.get()) != Server::Silent)
+        return;
+    const char* name = pa_context_get_server(context.get());
+    std::cerr << "Gulvane: sound is off: the sound server" << (name != nullptr ? " " : "")
+              << (name != nullptr ? name : "") << " did not answer within " << answerTime.count() << " s\n";
     // Not a socket: libpulse's connection is refused at once, and neither it
     // nor the ALSA route through PulseAudio waits for the silent server.
     constexpr const char* noServer = "unix:/dev/null";

@@ -2,15 +2,19 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Huge sound and font files are refused before any decoding, and no hostile
-// file makes the game hold much more memory than a normal start does.
+// Huge files, images larger than the cap and sounds that decode to more
+// samples than it are refused before any decoding, and no hostile file makes
+// the game hold much more memory than a normal start does, its game over
+// drawn.
 #include "Scene.hpp"
+#include "Window.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +86,25 @@ fs::path madeFont(const std::string& name)
     return fs::path(GULVANE_MADE_FIXTURES) / "fonts" / (name + ".ttf");
 }
 
+fs::path made(const std::string& kind, const std::string& name)
+{
+    return fs::path(GULVANE_MADE_FIXTURES) / kind / name;
+}
+
+// A QOI header claiming side by side pixels, and the stream's end marker:
+// 22 bytes.
+void qoiHeader(const fs::path& path, std::uint32_t side)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "qoif";
+    for (int i = 0; i < 2; ++i)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.put(static_cast<char>((side >> static_cast<unsigned>(shift)) & 0xffU));
+    out.put(4); // RGBA
+    out.put(0); // sRGB
+    out.write("\0\0\0\0\0\0\0\1", 8);
+}
+
 std::function<void(const fs::path&)> copyOf(const fs::path& source)
 {
     return [source](const fs::path& path) { fs::copy_file(source, path); };
@@ -92,6 +115,17 @@ Built buildWith(ScratchDir& dir, const Hostile& hostile)
     dir.fixtureAssets({hostile.asset});
     hostile.make(dir.asset(hostile.asset));
     return build();
+}
+
+template <std::size_t N> void expectEachRefused(const Hostile (&cases)[N])
+{
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        auto [output, game] = buildWith(dir, c);
+        EXPECT_EQ(output, "Failed to load " + std::string(c.asset) + "\n");
+        EXPECT_FALSE(loaded(*game, c.asset));
+    }
 }
 
 long peakKibibytes()
@@ -113,7 +147,10 @@ long peakKibibytes()
     const long normal = peakKibibytes();
     {
         ScratchDir dir;
-        static_cast<void>(buildWith(dir, hostile));
+        auto built = buildWith(dir, hostile);
+        // The banner's glyphs are made at the first game over.
+        GameAccess::gameOver(*built.game) = true;
+        static_cast<void>(frame(*built.game));
     }
     constexpr long limitKibibytes = 512L * 1024L;
     const long extra = peakKibibytes() - normal;
@@ -134,13 +171,7 @@ TEST(AssetLimits, SoundAndFontFilesOver64MiBAreAFailedLoad)
         {"the game's font padded to one byte over 64 MiB", "font.ttf",
          [](const fs::path& p) { paddedFont(p, 64 * mebibyte + 1); }},
     };
-    for (const Hostile& c : cases) {
-        SCOPED_TRACE(c.what);
-        ScratchDir dir;
-        auto [output, game] = buildWith(dir, c);
-        EXPECT_EQ(output, "Failed to load " + std::string(c.asset) + "\n");
-        EXPECT_FALSE(loaded(*game, c.asset));
-    }
+    expectEachRefused(cases);
 }
 
 TEST(AssetLimits, FontOfExactly64MiBStillLoads)
@@ -149,6 +180,35 @@ TEST(AssetLimits, FontOfExactly64MiBStillLoads)
     auto [output, game] = buildWith(dir, {"", "font.ttf", [](const fs::path& p) { paddedFont(p, 64 * mebibyte); }});
     EXPECT_EQ(output, "");
     EXPECT_TRUE(loaded(*game, "font.ttf"));
+}
+
+TEST(AssetLimits, ImagesLargerThanTheCapAreAFailedLoad)
+{
+    const Hostile cases[] = {
+        {"a QOI header of 22 bytes claiming 16384 by 16384", "bg.png", [](const fs::path& p) { qoiHeader(p, 16384); }},
+        // QOI is decoded by SFML, but stb_image cannot tell its size.
+        {"a QOI header claiming 16 by 16", "bg.png", [](const fs::path& p) { qoiHeader(p, 16); }},
+        {"a 1-bit PNG of 16384 by 16384, 32 KB", "bg.png", copyOf(made("images", "huge_1bit.png"))},
+        {"4097 pixels wide", "pipe.png", copyOf(made("images", "side_4097x1.png"))},
+        {"4097 pixels tall", "pipedown.png", copyOf(made("images", "side_1x4097.png"))},
+        {"3 GiB, sparse", "ground.png", [](const fs::path& p) { zeros(p, 3 * gibibyte); }},
+    };
+    expectEachRefused(cases);
+}
+
+TEST(AssetLimits, ImagesOfTheCapOnEachSideLoad)
+{
+    const Hostile cases[] = {
+        {"4096 pixels wide", "pipe.png", copyOf(made("images", "side_4096x1.png"))},
+        {"4096 pixels tall", "pipedown.png", copyOf(made("images", "side_1x4096.png"))},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        auto [output, game] = buildWith(dir, c);
+        EXPECT_EQ(output, "");
+        EXPECT_TRUE(loaded(*game, c.asset));
+    }
 }
 
 TEST(AssetLimits, NoHostileFileHoldsMoreThan512MiBBeyondANormalStart)
@@ -165,6 +225,12 @@ TEST(AssetLimits, NoHostileFileHoldsMoreThan512MiBBeyondANormalStart)
         {"8 GiB of zeros as the sound", "jump.wav", [](const fs::path& p) { zeros(p, 8 * gibibyte); }},
         {"a valid WAV of silence one byte over 64 MiB", "jump.wav",
          [](const fs::path& p) { silentWav(p, 64 * mebibyte + 2); }},
+        {"G and A ligated to a glyph 1400 ems tall", "font.ttf", copyOf(madeFont("pair_ligated_to_tall_glyph"))},
+        {"digits hinted 20000 pixels tall", "font.ttf", copyOf(madeFont("digits_hinted_tall"))},
+        {"46 KB of FLAC decoding to 46 million samples", "jump.wav",
+         copyOf(made("sounds", "silence_flac_8_192000_30"))},
+        {"a QOI header claiming 16384 by 16384", "bg.png", [](const fs::path& p) { qoiHeader(p, 16384); }},
+        {"a 1-bit PNG of 16384 by 16384", "bg.png", copyOf(made("images", "huge_1bit.png"))},
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.what);

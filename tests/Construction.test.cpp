@@ -167,6 +167,49 @@ TEST(Construction, UnreadableAssetReportsLikeAMissingOne)
     }
 }
 
+// An asset may be a symbolic link to its file, as a package links a font
+// it shares with the system: it loads like the file itself, silently,
+// whether the link is relative, absolute or leads through another link.
+TEST(Construction, LinkedAssetLoadsLikeItsFile)
+{
+    struct Link {
+        const char* name;
+        // Moves the asset's file away from its path and links the path to it.
+        void (*make)(const fs::path& asset);
+    };
+    const Link links[] = {
+        {"relative link to a file beside it",
+         [](const fs::path& asset) {
+             fs::rename(asset, asset.parent_path() / "file");
+             fs::create_symlink("file", asset);
+         }},
+        {"absolute link to a file outside assets/",
+         [](const fs::path& asset) {
+             const fs::path outside = fs::absolute(asset.parent_path().parent_path() / "file");
+             fs::rename(asset, outside);
+             fs::create_symlink(outside, asset);
+         }},
+        {"link to a link to the file",
+         [](const fs::path& asset) {
+             fs::rename(asset, asset.parent_path() / "file");
+             fs::create_symlink("file", asset.parent_path() / "link");
+             fs::create_symlink("link", asset);
+         }},
+    };
+    for (const auto& link : links) {
+        for (const char* name : assetNames) {
+            SCOPED_TRACE(std::string(link.name) + " as " + name);
+            ScratchDir dir;
+            dir.fixtureAssets();
+            link.make(dir.asset(name));
+            ASSERT_TRUE(fs::is_symlink(fs::symlink_status(dir.asset(name))));
+            auto [output, game] = build();
+            EXPECT_EQ(output, "");
+            EXPECT_TRUE(loaded(*game, name));
+        }
+    }
+}
+
 // Every launch plays its own course: construction seeds std::rand with the
 // current time before it lays out the pipes, whatever state the generator
 // was in. The second may tick during construction, so either second will do.

@@ -63,7 +63,7 @@ TEST(Draw, WithoutAUsableFontDrawsTheSceneAndNoText)
         if (c.fixtureImages) {
             EXPECT_EQ(image.getPixel({120, 310}), colourOf("bird1.png"));
             EXPECT_EQ(image.getPixel({400, 200}), colourOf("bg.png"));
-            EXPECT_EQ(image.getPixel({300, 700}), colourOf("ground.png"));
+            EXPECT_TRUE(isGround(image.getPixel({300, 700})));
         } else {
             // Every sprite has zero size: the frame stays as cleared.
             EXPECT_EQ(image.getPixel({120, 310}), sf::Color::Black);
@@ -90,14 +90,14 @@ TEST(Draw, LayersLieInTheirOrder)
     EXPECT_EQ(image.getPixel({125, 310}), colourOf("bird1.png")) << "the bird is in front of the upper pipe";
     EXPECT_EQ(image.getPixel({90, 250}), colourOf("pipedown.png"));
     EXPECT_EQ(image.getPixel({90, 540}), colourOf("pipe.png"));
-    EXPECT_EQ(image.getPixel({90, 600}), colourOf("ground.png")) << "the ground covers the lower pipe";
+    EXPECT_TRUE(isGround(image.getPixel({90, 600}))) << "the ground covers the lower pipe";
     EXPECT_EQ(image.getPixel({400, 200}), colourOf("bg.png"));
     EXPECT_GT(whitePixels(image, scoreArea), 0) << "the score shows";
 
     GameAccess::bird(g)->setPosition({100.f, 560.f});
     const sf::Image low = frame(g);
     EXPECT_EQ(low.getPixel({125, 570}), colourOf("bird1.png"));
-    EXPECT_EQ(low.getPixel({125, 590}), colourOf("ground.png")) << "the ground covers the bird";
+    EXPECT_TRUE(isGround(low.getPixel({125, 590}))) << "the ground covers the bird";
 }
 
 // Every upper pipe is drawn before every lower pipe, so where one pair's
@@ -159,7 +159,6 @@ TEST(Draw, TheGroundCoversItsRowsAcrossTheWholeWidthAsItScrolls)
     // reading the window back is the slow part.
     constexpr int frames = 420;
     constexpr int lookEvery = 4;
-    const sf::Color ground = colourOf("ground.png");
     for (const bool withFont : {true, false}) {
         SCOPED_TRACE(withFont ? "with the font" : "without the font");
         ScratchDir dir;
@@ -180,7 +179,7 @@ TEST(Draw, TheGroundCoversItsRowsAcrossTheWholeWidthAsItScrolls)
             sf::Vector2u first;
             for (unsigned y = 578; y < windowSize.y; ++y)
                 for (unsigned x = 0; x < windowSize.x; ++x)
-                    if (image.getPixel({x, y}) != ground && uncovered++ == 0)
+                    if (!isGround(image.getPixel({x, y})) && uncovered++ == 0)
                         first = {x, y};
             ASSERT_EQ(uncovered, 0) << "frame " << call << ", first at " << ::testing::PrintToString(first);
         }

@@ -74,6 +74,10 @@ TEST(FontCheck, FontsThatCannotDrawTheTextsAreAFailedLoad)
         {"letters_of_zero_width", "every letter flattened onto a vertical line"},
         {"letters_of_zero_height", "every letter flattened onto a horizontal line"},
         {"no_line_spacing", "ascent, descent and line gap all zero"},
+        {"capitals_ligated_to_empty", "each capital has ink alone, every pair of them ligates to an empty glyph"},
+        {"pair_ligated_to_tall_glyph", "G and A ligate to a glyph 1400 ems tall"},
+        {"digits_hinted_tall", "the digits' instructions move a point 20000 pixels from 20 pixels to the em on"},
+        {"line_gap_30000", "a line gap of 30 ems puts the banner's second line below the window"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font + ": " + c.why);
@@ -84,9 +88,9 @@ TEST(FontCheck, FontsThatCannotDrawTheTextsAreAFailedLoad)
 TEST(FontCheck, Type1FontIsAFailedLoad)
 {
     // FreeType opens it and names its family; HarfBuzz shapes nothing of it.
+    // Left out at configure time where fonts-urw-base35 is missing.
     const fs::path type1 = urwFont("type1/urw-base35/NimbusSans-Regular.t1");
-    if (type1.empty())
-        GTEST_SKIP() << "no NimbusSans-Regular.t1 (fonts-urw-base35) on this system";
+    ASSERT_FALSE(type1.empty());
     expectRefused(type1);
 }
 

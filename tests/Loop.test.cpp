@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -174,4 +175,122 @@ TEST(Loop, FrameEachPressIsDecidedFromTheStateAtThatPressAndACloseDropsTheRest)
             EXPECT_EQ(GameAccess::topPipes(g)[0].getPosition().x, c.over ? 647.f : pipeBefore - 3.f);
         }
     }
+}
+
+namespace {
+
+// The first pixel where the two pictures differ, or an empty string, with
+// the bird's two wing colours taken as one: the wings beat by each game's
+// own clock.
+std::string firstDifference(const sf::Image& shown, const sf::Image& expected)
+{
+    const sf::Color wingsUp = fixtureImage("bird1.png").colour;
+    const sf::Color wingsDown = fixtureImage("bird2.png").colour;
+    const auto wingsAsOne = [&](sf::Color c) { return c == wingsDown ? wingsUp : c; };
+    const sf::Vector2u size = shown.getSize();
+    if (expected.getSize() != size)
+        return "the pictures differ in size";
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x) {
+            const sf::Color s = wingsAsOne(shown.getPixel({x, y}));
+            const sf::Color e = wingsAsOne(expected.getPixel({x, y}));
+            if (s != e)
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") shows " + ::testing::PrintToString(s) +
+                       " instead of " + ::testing::PrintToString(e);
+        }
+    return {};
+}
+
+} // namespace
+
+// Frame after frame of the real loop, with presses queued before some of
+// them: each picture it shows must be the scene after that frame's events
+// and its one update, as a twin game stepped by hand in that order paints
+// it. A picture of the scene before the update, an update missed, doubled
+// or made before the events, or a press left for the next frame, each shows
+// as a difference in the frame where it happens.
+TEST(Loop, EachShownFrameIsTheSceneAfterThatFramesEventsAndUpdate)
+{
+    Scene played({"font.ttf"});
+    Scene twin({"font.ttf"});
+    Game& g = played.game;
+    Game& t = twin.game;
+    sf::RenderWindow& target = window();
+    ASSERT_EQ(GameAccess::window(g), &target);
+    while (target.pollEvent()) {
+    }
+    // Both games lay out the same pipes, and recycle them alike.
+    constexpr unsigned seed = 17;
+    for (Game* game : {&g, &t}) {
+        std::srand(seed);
+        GameAccess::restart(*game);
+    }
+
+    // One frame of each: the twin by hand, each press decided from the state
+    // at it, then the one update; the played game through its loop. Both
+    // draw their rand from the same seed, should a pipe be recycled or the
+    // layout made anew.
+    int frames = 0;
+    const auto step = [&](const std::vector<XInput>& events) {
+        ++frames;
+        SCOPED_TRACE("frame " + std::to_string(frames));
+        if (!events.empty())
+            send(target, events);
+
+        std::srand(seed + static_cast<unsigned>(frames));
+        for (const XInput& event : events) {
+            const bool press = (event.kind == XInput::Kind::KeyDown && event.keysym == "space") ||
+                               event.kind == XInput::Kind::ButtonDown;
+            if (press && GameAccess::gameOver(t))
+                GameAccess::restart(t);
+            else if (press)
+                GameAccess::flap(t);
+        }
+        GameAccess::update(t);
+        const sf::Image expected = support::frame(t);
+
+        std::srand(seed + static_cast<unsigned>(frames));
+        GameAccess::frame(g);
+        const sf::Image shown = shownFrame(target);
+
+        ASSERT_EQ(firstDifference(shown, expected), "");
+        ASSERT_EQ(GameAccess::gameOver(g), GameAccess::gameOver(t));
+    };
+    // Without input the bird reaches the ground in 35 frames; with a flap
+    // or two, well within this.
+    constexpr int longestFlight = 100;
+    const auto flyUntilOver = [&] {
+        for (int n = 0; n < longestFlight && !GameAccess::gameOver(t); ++n) {
+            step({});
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+        ASSERT_TRUE(GameAccess::gameOver(t)) << "the game has not ended";
+    };
+
+    // A press in the first frame, others later, two in one frame, and
+    // events that do nothing; then the flight ends.
+    for (const std::vector<XInput>& events : std::vector<std::vector<XInput>>{
+             {keyPress("space")},
+             {},
+             {},
+             {buttonPress(1)},
+             {},
+             {buttonPress(2), keyPress("space")},
+             {keyRelease("space"), buttonRelease(1), keyPress("a")},
+         })
+        ASSERT_NO_FATAL_FAILURE(step(events));
+    ASSERT_NO_FATAL_FAILURE(flyUntilOver());
+    // The frozen scene, then a press that restarts, then a flap.
+    for (const std::vector<XInput>& events :
+         std::vector<std::vector<XInput>>{{}, {}, {keyPress("space")}, {}, {buttonPress(3)}})
+        ASSERT_NO_FATAL_FAILURE(step(events));
+    EXPECT_FALSE(GameAccess::gameOver(t));
+    ASSERT_NO_FATAL_FAILURE(flyUntilOver());
+    // Two presses in one frame after a game over: a restart and a flap.
+    for (const std::vector<XInput>& events :
+         std::vector<std::vector<XInput>>{{keyPress("space"), keyPress("space")}, {}, {}})
+        ASSERT_NO_FATAL_FAILURE(step(events));
+    EXPECT_FALSE(GameAccess::gameOver(t)) << "the last game flies on";
+    EXPECT_LT(GameAccess::velocity(t), 0.f) << "the second press flapped";
 }

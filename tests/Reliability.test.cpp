@@ -377,14 +377,13 @@ void silentWav(const fs::path& path, std::uint32_t samples)
 } // namespace
 
 // Out of memory in the middle of a load: under an address-space limit a
-// good but long sound cannot be held, and the loader's std::bad_alloc must
-// end as a failed load, not leave construction. (Without the limit the same
-// file loads.)
+// good but long sound, within every cap of the sound's rule, cannot be held,
+// and the loader's std::bad_alloc must end as a failed load, not leave
+// construction. Without the limit the same file loads.
 TEST(Reliability, ALoaderOutOfMemoryIsAFailedLoad)
 {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer's allocator ends the process when it runs out instead of throwing";
-#endif
+    // Left out of the sanitize build: AddressSanitizer's allocator ends the
+    // process when it runs out instead of throwing.
     pool();
     // A game alive meanwhile keeps SFML's audio device and the GL context
     // up, so the limited construction makes nothing of those anew.
@@ -397,9 +396,15 @@ TEST(Reliability, ALoaderOutOfMemoryIsAFailedLoad)
     for (const char* name : assetNames)
         if (name != std::string_view("jump.wav"))
             copyGood(dir, name);
-    // 64 MiB of samples against 48 MiB of room.
-    silentWav(dir.asset("jump.wav"), 32u * 1024 * 1024);
-    constexpr long room = 48L * 1024 * 1024;
+    // 48 MiB of samples, under the caps on the file and on the samples,
+    // against 32 MiB of room.
+    silentWav(dir.asset("jump.wav"), 24u * 1024 * 1024);
+    constexpr long room = 32L * 1024 * 1024;
+    {
+        const Built unlimited = build();
+        ASSERT_EQ(unlimited.output, "") << "the sound passes the rule's caps";
+        ASSERT_TRUE(loaded(*unlimited.game, "jump.wav"));
+    }
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);

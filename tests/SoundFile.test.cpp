@@ -2,9 +2,10 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Any sound file is a loaded sound or one failed load: valid sounds with more
-// channels than SFML can map, and headers whose chunks cannot be walked, are
-// refused before its opener sees them, and a decoded sound keeps the file's
+// Any sound file is a loaded sound or one failed load: libsndfile reads it in
+// the game's place, sounds with more channels than SFML can map, headers
+// whose chunks cannot be walked and sounds that decode to too much are
+// refused before a sample is decoded, and a decoded sound keeps the file's
 // rate, channels and every sample.
 #include "Expect.hpp"
 #include "Scene.hpp"
@@ -286,6 +287,9 @@ TEST(SoundFile, DecodedBufferKeepsRateChannelsAndEverySample)
         {"tone_22050_1.wav", 22050, 1, 22050}, // 1 s of mono, two reads
         {"tone_44100_2.wav", 44100, 2, 44100}, // 0.5 s of stereo, three reads
         {"tone_48000_8.wav", 48000, 8, 38400}, // 0.1 s of 7.1
+        // Floats from -1 to 1, which come out as 0 and 1 when libsndfile
+        // is asked for integers without scaling.
+        {"tone_22050_1_float.wav", 22050, 1, 4410},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -302,6 +306,46 @@ TEST(SoundFile, DecodedBufferKeepsRateChannelsAndEverySample)
             buffer.getSamples(), std::next(buffer.getSamples(), static_cast<std::ptrdiff_t>(buffer.getSampleCount())));
         EXPECT_GT(*std::max_element(samples.begin(), samples.end()), 16000);
     }
+}
+
+// Containers that a walk of known headers missed, each with 9 channels,
+// which SFML's opener aborted the game on: libsndfile refuses them, or reads
+// the stream that comes first.
+TEST(SoundFile, ContainersOfEveryKindWithNineChannelsAreRefusedOrReadAsTheirFirstStream)
+{
+    struct Case {
+        const char* file;
+        unsigned channels; // 0: a failed load
+    };
+    const Case cases[] = {
+        {"channels_rifx_9", 0},     // big-endian RIFF
+        {"channels_w64decoy_9", 0}, // Wave64, a chunk whose id starts as the format's before the format
+        {"channels_oggjunk_9", 0},  // Ogg with bytes before its first page
+        {"chained_ogg_1_9", 1},     // a mono Ogg stream, then one of 9 channels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScratchDir dir;
+        auto [output, game] = buildWithSound(dir, madeSound(c.file));
+        EXPECT_EQ(output, c.channels == 0 ? "Failed to load jump.wav\n" : "");
+        EXPECT_EQ(loaded(*game, "jump.wav"), c.channels != 0);
+        if (c.channels != 0) {
+            EXPECT_EQ(GameAccess::jumpBuffer(*game).getChannelCount(), c.channels);
+        }
+        expectComplete(*game);
+        GameAccess::jumpSound(*game)->play();
+    }
+}
+
+// A file of a few kilobytes may decode to gigabytes: what counts is the
+// samples its header claims, refused before any is decoded.
+TEST(SoundFile, SoundThatDecodesToMoreSamplesThanTheCapIsAFailedLoad)
+{
+    ScratchDir dir;
+    // 46 KB of FLAC: 30 s of 7.1 silence at 192 kHz, 46 million samples.
+    auto [output, game] = buildWithSound(dir, madeSound("silence_flac_8_192000_30"));
+    EXPECT_EQ(output, "Failed to load jump.wav\n");
+    EXPECT_FALSE(loaded(*game, "jump.wav"));
 }
 
 TEST(SoundFile, LongerThanOneReadLoadsAndPlays)
@@ -327,10 +371,10 @@ TEST(SoundFile, WavWithNoSamplesLoadsWithoutALine)
 }
 
 // Chunks that run past the file's end or out of their alignment, before the
-// samples. SFML's Wave64 reader, handed the first three, seeks forever at
-// full CPU when the file is on tmpfs (a test that meets it never returns, and
-// the test run's time limit fails it); the rest it refuses itself. The game
-// refuses every one before SFML's opener sees it.
+// samples. SFML's Wave64 reader, handed the first, seeks forever at full CPU
+// when the file is on tmpfs (a test that meets it never returns, and the test
+// run's time limit fails it). libsndfile, which reads the sound instead of
+// SFML, refuses every one; SFML's opener never sees a sound file.
 TEST(SoundFile, HeadersWhoseChunksCannotBeWalkedAreAFailedLoadBeforeSfmlOpensThem)
 {
     struct Case {
@@ -345,13 +389,8 @@ TEST(SoundFile, HeadersWhoseChunksCannotBeWalkedAreAFailedLoadBeforeSfmlOpensThe
     const Case cases[] = {
         {"Wave64, 8 channels, a chunk of odd length before the format",
          wave64(wave64Chunk("junk", odd, false) + w64Format + w64Data)},
-        {"Wave64, 8 channels, a chunk of odd length padded to 8 before the format",
-         wave64(wave64Chunk("junk", odd) + w64Format + w64Data)},
-        {"Wave64, 8 channels, a chunk of odd length between the format and the samples",
-         wave64(w64Format + wave64Chunk("junk", odd) + w64Data)},
         {"Wave64, a chunk past the end",
          wave64(wave64Chunk("junk", "12345678", true, pastTheEnd) + w64Format + w64Data)},
-        {"Wave64, a chunk shorter than its header", wave64(wave64Chunk("junk", "", true, 0) + w64Format + w64Data)},
         {"Wave64, a format chunk past the end",
          wave64(wave64Chunk("fmt ", pcmFormat(eight), true, pastTheEnd) + w64Data)},
         {"RIFF, a chunk past the end before the format",
@@ -396,6 +435,17 @@ TEST(SoundFile, ChunksLaidOutAsTheirFormatsAllowLoad)
         {"Wave64, 8 channels, a chunk of 8 before and one of 16 after the format",
          wave64(wave64Chunk("junk", "12345678") + wave64Chunk("fmt ", pcmFormat(8)) +
                 wave64Chunk("junk", "1234567812345678") + wave64Chunk("data", samples(8))),
+         8},
+        // A chunk of odd length padded to 8 is what Wave64 prescribes;
+        // SFML's reader sought forever on it, libsndfile walks it.
+        {"Wave64, 8 channels, a chunk of odd length padded to 8 before the format",
+         wave64(wave64Chunk("junk", odd) + wave64Chunk("fmt ", pcmFormat(8)) + wave64Chunk("data", samples(8))), 8},
+        {"Wave64, 8 channels, a chunk of odd length padded to 8 between the format and the samples",
+         wave64(wave64Chunk("fmt ", pcmFormat(8)) + wave64Chunk("junk", odd) + wave64Chunk("data", samples(8))), 8},
+        // libsndfile steps over an empty chunk that claims no length at all
+        // and finds the format and the samples behind it.
+        {"Wave64, 8 channels, a chunk of length 0 before the format",
+         wave64(wave64Chunk("junk", "", true, 0) + wave64Chunk("fmt ", pcmFormat(8)) + wave64Chunk("data", samples(8))),
          8},
         {"Wave64, mono, samples of a length not a multiple of 8 at the end",
          wave64(wave64Chunk("fmt ", pcmFormat(1)) + wave64Chunk("data", samples(1), false)), 1},

@@ -12,13 +12,14 @@ import shutil
 import subprocess
 import tempfile
 import threading
+import time
 import unittest
 
 from Xlib import X
 from Xlib import error as xerror
 from Xlib.ext import res
 
-from harness import (BIRD, BINARY, GROUND, SKY, SOURCE_DIR, TOP_PIPE, WITH_XVFB, Display, WindowTest,
+from harness import (BIRD, BINARY, GROUND, SKY, SOURCE_DIR, TOP_PIPE, WINDOW_SIZE, WITH_XVFB, Display, WindowTest,
                      find_game_window, first_frame_shown, frame_number, main, type_key, wait_for, wait_for_shot)
 NEEDS = "Gulvane needs an X display with OpenGL (GLX): "
 # Not a hang: the game either exits at once or never.
@@ -161,40 +162,57 @@ class Displays(unittest.TestCase):
 # What a tiling window manager gives the game's window as it maps it.
 TILE = (800, 900)
 # The largest window side the game draws; past 32704 llvmpipe overflows.
-WINDOW_CAP = 8192
+WINDOW_CAP = 6144
 OVERFLOWING_SIDE = 32705
+# Resizes of the storm, 20 ms apart.
+STORM_RESIZES = 300
+# Not a colour of the game's: a window still showing it has not been drawn.
+MARK = (255, 0, 255)
 
 
 class TilingWindowManager:
     """The little of a window manager that a tiling one does to a new
-    window: every window is made TILE large at the top-left corner as it
+    window: every window is made tile large at the top-left corner as it
     is mapped, and a client's own wish to move or resize it is refused (a
     client must live with that). Runs on a connection and a thread of its
-    own until stop()."""
+    own until stop(); resize() makes each window it mapped another size, as
+    a user's drag or a change of layout would."""
 
-    def __init__(self, server):
+    def __init__(self, server, tile=TILE):
         self.x = server.connect()
+        self.tile = tile
         self.x.screen().root.change_attributes(event_mask=X.SubstructureRedirectMask)
         self.x.sync()
         self.mapped = []
         self._stopping = threading.Event()
+        self._lock = threading.Lock()
         self._thread = threading.Thread(target=self._serve, daemon=True)
         self._thread.start()
 
     def _serve(self):
         while not self._stopping.is_set():
-            if not self.x.pending_events():
+            with self._lock:
+                pending = self.x.pending_events()
+            if not pending:
                 select.select([self.x], [], [], 0.05)
                 continue
-            event = self.x.next_event()
-            if event.type == X.MapRequest:
+            with self._lock:
+                event = self.x.next_event()
+                if event.type != X.MapRequest:
+                    continue
                 try:
-                    event.window.configure(x=0, y=0, width=TILE[0], height=TILE[1])
+                    event.window.configure(x=0, y=0, width=self.tile[0], height=self.tile[1])
                     event.window.map()
                     self.x.flush()
                 except xerror.XError:
                     continue
-                self.mapped.append(event.window.id)
+                self.mapped.append(event.window)
+
+    def resize(self, size):
+        with self._lock:
+            for window in self.mapped:
+                window.configure(width=size[0], height=size[1])
+            self.x.sync()
 
     def stop(self):
         self._stopping.set()
@@ -256,10 +274,9 @@ class Resized(WindowTest):
         wait_for(set_back_or_gone, 20.0, "the window to be set back to its maximum")
         self.assertTrue(game.alive(), f"the game died, status {game.process.poll()}: {game.stderr_tail()}")
         # Frames go on being drawn: each one paints over the harness's mark.
-        mark = (255, 0, 255)
         box = 64
-        game.paint(mark, (box, box))
-        shot = wait_for_shot(lambda: game.shot((box, box)), lambda s: mark not in s.colours(), 20.0,
+        game.paint(MARK, (box, box))
+        shot = wait_for_shot(lambda: game.shot((box, box)), lambda s: MARK not in s.colours(), 20.0,
                              "a frame drawn at the maximum size")
         # The scene's top-left corner, stretched: sky, or a pipe passing.
         self.assertLessEqual(shot.colours(), {SKY, TOP_PIPE}, "the window's corner")
@@ -268,6 +285,81 @@ class Resized(WindowTest):
         self.assertLess(game.peak_memory_kb() - normal_kb, 512 * 1024, "kB beyond a normal start")
         game.key("Escape")
         self.assertExitsWith(game, 0)
+
+
+    def test_window_resized_past_the_cap_on_one_side_is_set_back_on_that_side(self):
+        for size, capped in (((OVERFLOWING_SIDE, 700), (WINDOW_CAP, 700)),
+                             ((500, OVERFLOWING_SIDE), (500, WINDOW_CAP))):
+            with self.subTest(size=size), self.start_game(self.solid_assets()) as game:
+                game.wait_drawn()
+                game.window.configure(width=size[0], height=size[1])
+                game.x.sync()
+                wait_for(lambda: not game.alive() or game.size() == capped, 20.0, f"the window to be set back to {capped}")
+                self.assertTrue(game.alive(), f"the game died, status {game.process.poll()}: {game.stderr_tail()}")
+                game.key("Escape")
+                self.assertExitsWith(game, 0)
+
+    def assertNoFrameWhileOversized(self, game, normal_kb):
+        """The game's window is past the cap and stays so: the harness's mark
+        in its corner stays (once a frame begun before the resize has been
+        shown), the game lives on and holds no frame buffer of that size."""
+        box = 64
+        for _ in range(5):
+            game.paint(MARK, (box, box))
+            # Frames come every 17 ms: a second holds dozens, on a busy
+            # machine too.
+            time.sleep(1.0)
+            self.assertTrue(game.alive(), f"the game died, status {game.process.poll()}: {game.stderr_tail()}")
+            if MARK in game.shot((box, box)).colours():
+                break
+        else:
+            self.fail("frames go on being drawn in the oversized window")
+        self.assertLess(game.peak_memory_kb() - normal_kb, 512 * 1024, "kB beyond a normal start")
+
+    def test_no_frame_is_drawn_while_a_window_manager_holds_the_window_past_the_cap(self):
+        # From its mapping on, before the game's first frame: the window
+        # manager refuses to give the size back.
+        normal_kb = self.normal_peak_kb()
+        manager = TilingWindowManager(self.server, (OVERFLOWING_SIDE, OVERFLOWING_SIDE))
+        self.addCleanup(manager.stop)
+        game = self.start_game(self.solid_assets())
+        wait_for(lambda: manager.mapped, 20.0, "the window manager to map the game's window")
+        game.find_window()
+        self.assertNoFrameWhileOversized(game, normal_kb)
+        # Given a size the game draws, it shows its frames there.
+        manager.resize(TILE)
+        shot = wait_for_shot(game.shot, lambda s: frame_number(s) is not None, 20.0, "a frame after the resize")
+        self.assertEqual((shot.width, shot.height), TILE)
+        # And taken past the cap again in play.
+        manager.resize((OVERFLOWING_SIDE, OVERFLOWING_SIDE))
+        self.assertNoFrameWhileOversized(game, normal_kb)
+        game.key("Escape")
+        self.assertExitsWith(game, 0)
+
+    def test_a_storm_of_resizes_past_the_cap_and_back_neither_crashes_nor_starves_the_game(self):
+        normal_kb = self.normal_peak_kb()
+        manager = TilingWindowManager(self.server)
+        self.addCleanup(manager.stop)
+        game = self.start_game(self.solid_assets())
+        wait_for(lambda: manager.mapped, 20.0, "the window manager to map the game's window")
+        game.wait_drawn()
+        # Every 20 ms, past the cap and back, as the measurement that
+        # crashed it did, for a count of resizes rather than a time.
+        for i in range(STORM_RESIZES):
+            manager.resize((OVERFLOWING_SIDE, OVERFLOWING_SIDE) if i % 2 == 0 else WINDOW_SIZE)
+            time.sleep(0.02)
+        self.assertTrue(game.alive(), f"the game died, status {game.process.poll()}: {game.stderr_tail()}")
+        self.assertLess(game.peak_memory_kb() - normal_kb, 512 * 1024, "kB beyond a normal start")
+        shot = wait_for_shot(game.shot, lambda s: frame_number(s) is not None, 20.0, "a frame after the storm")
+        self.assertEqual((shot.width, shot.height), WINDOW_SIZE)
+        game.key("Escape")
+        self.assertExitsWith(game, 0)
+
+    def normal_peak_kb(self):
+        """The peak of a game that starts and draws in a window of its own size."""
+        with self.start_game(self.solid_assets()) as game:
+            game.wait_drawn()
+            return game.peak_memory_kb()
 
 
 if __name__ == "__main__":

@@ -27,7 +27,7 @@ MEASURED_SECONDS = 3.0
 # sees in play twice ends it.
 GIVE_UP_SHOTS = 3000
 # Shots further apart than this are not counted on from one another: the
-# ground's colours repeat every 200 frames, which a game drawing up to 200
+# ground's colours repeat every 401 frames, which a game drawing up to 401
 # frames a second takes a second to show.
 LONGEST_SHOT_GAP = 1.0
 # Flap when the bird's top sinks below this row: a flap lifts it 67 rows,

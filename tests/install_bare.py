@@ -10,6 +10,7 @@ import shutil
 import unittest
 
 from harness.installkit import SOURCE_DIR, ScratchRoot
+from harness.runner import main
 
 # What the tests need beyond the game's own build: GoogleTest, the Python X
 # library and the X server.
@@ -54,4 +55,4 @@ class BuildWithoutTestTools(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

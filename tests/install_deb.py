@@ -2,17 +2,16 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""The Debian package that tools/build-deb built in the buildd root: its
-control fields and contents, and its whole life in a fresh copy of the root
-(installed with apt, played from /, purged)."""
-import configparser
+"""The Debian package that tools/build-deb built with sbuild: its control
+fields and contents. Its life on a system (installed, played, purged) is
+piuparts' and autopkgtest's, which tools/build-deb runs beside this."""
 import os
 import re
 import shutil
 import unittest
 
-from harness.installkit import APP_ID, BUILD_DIR, ScratchRoot, built_package, run, stop_descendants
-from harness import WINDOW_SIZE, WINDOW_TITLE, Display, GameRun
+from harness.installkit import built_package, run
+from harness.runner import main
 
 
 class Package(unittest.TestCase):
@@ -53,57 +52,5 @@ class Package(unittest.TestCase):
                 self.assertIn(path, paths)
 
 
-class PackageInFreshRoot(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.package = built_package()
-        cls.root = ScratchRoot()
-        cls.addClassCleanup(cls.root.remove)
-        cls.root.check()
-        cls.server = Display()
-
-    def test_install_play_and_purge(self):
-        root = self.root
-        package = os.path.basename(self.package)
-        shutil.copy(self.package, os.path.join(root.exchange, package))
-        # The copy holds the root's packages and none of the build.
-        self.assertFalse(root.installed("gulvane"))
-        for path in ("/usr/games/gulvane", os.path.join(BUILD_DIR, "CMakeCache.txt")):
-            with self.subTest(absent=path):
-                self.assertEqual(root.sh(f"test -e '{path}' && echo present || echo absent"), "absent\n")
-        before, base_before = root.file_list(), root.base_file_list()
-
-        # Offline: apt has no package lists here, so it can only take the
-        # dependencies from what the root already holds.
-        root.apt("install", "--yes", f"{root.INSIDE_EXCHANGE}/{package}")
-        self.assertTrue(root.installed("gulvane"))
-
-        # Root's PATH has no /usr/games (a normal user's, from /etc/profile, has).
-        with GameRun(self.server, root.launcher("cd / && exec /usr/games/gulvane"), assets=None) as game:
-            try:
-                self.assertEqual(game.window.get_wm_name(), WINDOW_TITLE)
-                self.assertEqual(game.size(), WINDOW_SIZE)
-                # The installed menu entry matches the window it starts.
-                entry = configparser.ConfigParser(interpolation=None)
-                entry.optionxform = str
-                entry.read_string(root.sh(f"cat /usr/share/applications/{APP_ID}.desktop"))
-                self.assertEqual(game.window.get_wm_class(), ("gulvane", entry["Desktop Entry"]["StartupWMClass"]))
-                game.wait_drawn()
-                game.key("Escape")
-                status = game.wait_exit()
-                self.assertEqual(status, 0, f"stderr: {game.stderr_tail()}")
-                self.assertEqual(game.stdout, "")
-            finally:
-                stop_descendants(game.process.pid)
-
-        root.apt("purge", "--yes", "gulvane")
-        self.assertFalse(root.installed("gulvane"))
-        after, base_after = root.file_list(), root.base_file_list()
-        # Only what changed in the copy and not in the root beneath it.
-        beneath = base_after ^ base_before
-        self.assertEqual(sorted((after - before) - beneath), [], "left behind by the purge")
-        self.assertEqual(sorted((before - after) - beneath), [], "removed by the install and purge")
-
-
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

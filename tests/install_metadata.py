@@ -13,7 +13,10 @@ import xml.etree.ElementTree as ElementTree
 
 from PIL import Image
 
-from harness.installkit import APP_ID, ICON_SIZES, SOURCE_DIR, install_into, require_build, run
+from harness.assets import ICON_SIZES
+from harness.display import WINDOW_SIZE
+from harness.installkit import APP_ID, SOURCE_DIR, install_into, require_build, run
+from harness.runner import main
 
 
 class InstalledMetadata(unittest.TestCase):
@@ -73,6 +76,17 @@ class InstalledMetadata(unittest.TestCase):
         self.assertEqual(root.findtext("provides/binary"), "gulvane")
         self.assertTrue(os.path.isfile(os.path.join(self.prefix, "bin", root.findtext("provides/binary"))))
 
+    def test_metainfo_requires_a_display_the_window_fits(self):
+        # A software centre offers the game only where its window fits: the
+        # window's longer side, its height, within the display's shorter
+        # one (the side AppStream means when none is named), in pixels.
+        root = ElementTree.parse(self.metainfo).getroot()
+        lengths = root.findall("requires/display_length")
+        self.assertEqual(len(lengths), 1, "one display requirement")
+        self.assertEqual((lengths[0].get("compare"), lengths[0].get("side", "shortest"), lengths[0].text.strip()),
+                         ("ge", "shortest", str(max(WINDOW_SIZE))))
+        self.assertIsNone(root.find("recommends/display_length"), "a recommendation would be read beside it")
+
     def test_icon_at_every_size_of_the_hicolor_theme(self):
         for size in ICON_SIZES:
             with self.subTest(size=size):
@@ -83,4 +97,4 @@ class InstalledMetadata(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

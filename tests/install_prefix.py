@@ -11,8 +11,10 @@ import tempfile
 import unittest
 from unittest import mock
 
-from harness.installkit import APP_ID, ICON_SIZES, files_under, install_into, require_build, stop_descendants
+from harness.assets import ICON_SIZES
+from harness.installkit import APP_ID, files_under, install_into, require_build, stop_descendants
 from harness import ASSET_NAMES, WINDOW_SIZE, WINDOW_TITLE, Display, GameRun
+from harness.runner import main
 
 EXPECTED_FILES = {
     "bin/gulvane",
@@ -107,4 +109,4 @@ class MovedPrefix(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

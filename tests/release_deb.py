@@ -2,21 +2,21 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""The Debian package as dpkg-buildpackage made it, in the folders that
-tools/build-deb fills (or GULVANE_DEB_DIRS names, separated by ':'), one
-build in each, built from the same source in different paths, each folder
-holding the build's .changes, .deb files and its log as build.log. lintian
-(pedantic, with the package's own justified overrides) finds nothing; blhc
-finds no missing hardening flag; the builds' packages are byte for byte the
-same; the command, the binary and the data lie where Debian's games go and
-find one another."""
+"""The Debian package as sbuild made it, in the folder that tools/build-deb
+fills (or those GULVANE_DEB_DIRS names, separated by ':'), each holding a
+build's .changes, .deb files and its log as build.log. lintian (pedantic,
+experimental tags too, with the package's own justified overrides) finds
+nothing; blhc finds no missing hardening flag; the command, the binary and
+the data lie where Debian's games go and find one another. That two builds
+make the same package is reprotest's to show (tools/build-deb reprotest)."""
 import glob
 import os
 import shutil
 import tempfile
 import unittest
 
-from harness.installkit import attempt, built_package, package_builds
+from harness.installkit import APP_ID, attempt, built_package, package_builds
+from harness.runner import main
 
 
 class BuiltPackage(unittest.TestCase):
@@ -35,7 +35,8 @@ class BuiltPackage(unittest.TestCase):
             self.assertEqual(len(found), 1, f"one .changes in {folder}")
             for changes in found:
                 with self.subTest(changes):
-                    status, output = attempt("lintian", "-EvIL", "+pedantic", "--fail-on", "none", changes)
+                    status, output = attempt("lintian", "-EvIL", "+pedantic", "--display-experimental",
+                                              "--fail-on", "none", changes)
                     self.assertEqual(status, 0, output)
                     # Notes (N:) and overridden tags (O:, with --show-overrides) aside.
                     findings = [line for line in output.splitlines()
@@ -48,21 +49,8 @@ class BuiltPackage(unittest.TestCase):
                 log = os.path.join(folder, "build.log")
                 # The package asks for every hardening flag, -z now among them,
                 # which blhc checks by default only when it sees it asked for.
-                status, output = attempt("blhc", "--bindnow", log)
+                status, output = attempt("blhc", "--buildd", "--bindnow", log)
                 self.assertEqual((status, output), (0, ""))
-
-    def test_builds_are_byte_identical(self):
-        if len(self.folders) < 2:
-            self.skipTest("GULVANE_DEB_DIRS names one build; two are compared")
-        names = sorted(os.path.basename(p) for p in glob.glob(os.path.join(self.folders[0], "*.deb")))
-        self.assertIn(os.path.basename(self.package), names)
-        for folder in self.folders[1:]:
-            self.assertEqual(sorted(os.path.basename(p) for p in glob.glob(os.path.join(folder, "*.deb"))), names)
-            for name in names:
-                with self.subTest(folder=folder, package=name):
-                    with open(os.path.join(self.folders[0], name), "rb") as a, \
-                            open(os.path.join(folder, name), "rb") as b:
-                        self.assertTrue(a.read() == b.read(), f"{name} differs between the builds")
 
     def test_layout_of_a_debian_game(self):
         unpacked = tempfile.mkdtemp(prefix="gulvane-unpacked-")
@@ -71,7 +59,7 @@ class BuiltPackage(unittest.TestCase):
         self.assertEqual(status, 0, output)
         for path in ("usr/games/gulvane", "usr/libexec/gulvane/gulvane", "usr/share/man/man6/gulvane.6.gz",
                      "usr/share/games/gulvane/assets/font.ttf", "usr/share/doc/gulvane/copyright",
-                     "usr/share/applications/invalid.gulvane.gulvane.desktop"):
+                     f"usr/share/applications/{APP_ID}.desktop"):
             with self.subTest(path):
                 self.assertTrue(os.path.isfile(os.path.join(unpacked, path)))
         # The command finds the binary and the data relative to its own
@@ -88,4 +76,4 @@ class BuiltPackage(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

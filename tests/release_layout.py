@@ -21,6 +21,8 @@ import tempfile
 import textwrap
 import unittest
 
+from harness.runner import main
+
 SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -208,4 +210,4 @@ class Uninstall(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

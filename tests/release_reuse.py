@@ -15,6 +15,8 @@ import subprocess
 import tempfile
 import unittest
 
+from harness.runner import main
+
 SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -29,8 +31,6 @@ def ignored_names():
 
 class Reuse(unittest.TestCase):
     def test_reuse_lint(self):
-        if shutil.which("reuse") is None:
-            self.skipTest("needs reuse on PATH")
         patterns = ignored_names()
         scratch = tempfile.mkdtemp(prefix="gulvane-reuse-")
         self.addCleanup(shutil.rmtree, scratch, True)
@@ -44,4 +44,4 @@ class Reuse(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

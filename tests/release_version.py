@@ -14,10 +14,12 @@ import subprocess
 import unittest
 import xml.etree.ElementTree as ElementTree
 
+from harness.installkit import APP_ID
+from harness.runner import main
+
 BUILD_DIR = os.environ.get("GULVANE_BUILD_DIR", "")
 SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-APP_ID = "invalid.gulvane.gulvane"
 
 
 def output_of(*command, env=None):
@@ -87,6 +89,15 @@ class Release(unittest.TestCase):
                             "DIAGNOSTICS", "EXIT STATUS"):
                 self.assertRegex(text, rf"(?m)^{heading}$")
 
+    def test_man_page_is_clean_to_mandoc(self):
+        if shutil.which("mandoc") is None:
+            self.skipTest("needs mandoc on PATH")
+        # mandoc's lint reads the page more strictly than groff (an empty
+        # link block, say); style remarks aside, it finds nothing.
+        done = subprocess.run(["mandoc", "-Tlint", "-W", "warning", self.man_page],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=False)
+        self.assertEqual((done.returncode, done.stdout), (0, ""))
+
     def test_man_page_names_the_installed_data_folder(self):
         prefix = cache_value("CMAKE_INSTALL_PREFIX")
         data = cache_value("GULVANE_INSTALL_DATADIR")
@@ -97,4 +108,4 @@ class Release(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    main()

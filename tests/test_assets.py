@@ -23,14 +23,14 @@ import wave
 
 from PIL import Image
 
-from harness.assets import ASSET_NAMES
+from harness.assets import ASSET_NAMES, ICON_SIZES
+from harness.runner import main
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(REPO, "assets")
 ICONS = os.path.join(REPO, "data", "icons")
 GENERATOR = os.path.join(REPO, "tools", "make_assets.py")
 
-ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 ICON_FILES = ["gulvane-%d.png" % n for n in ICON_SIZES]
 
 
@@ -291,4 +291,4 @@ class SoundTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    main()

@@ -28,7 +28,7 @@ import PIL.Image
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 
-from harness.assets import ASSET_NAMES
+from harness.assets import ASSET_NAMES, ICON_SIZES
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
@@ -397,7 +397,6 @@ def draw_bird(frame, w=BIRD_W, h=BIRD_H, left=0.0, top=0.0, step=1.0):
 
 # --- icon -----------------------------------------------------------------
 
-ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
 # The bird's inked pixels within its 34x24 grid: columns 1..33, rows 0..22.
 BIRD_INK = (1, 0, 33, 23)
 

@@ -34,7 +34,7 @@ import time
 
 from Xlib import display
 
-from harness import find_game_window, first_frame_shown, type_key, wait_for
+from harness import find_game_window, first_frame_shown, peak_memory_kb, type_key, wait_for
 
 RUNNING_SECONDS = 2.0
 START_TIMEOUT = 60.0
@@ -42,14 +42,6 @@ START_TIMEOUT = 60.0
 
 def binary_writes_line(process):
     return os.path.basename(process.args[0]) == "gulvane_picture"
-
-
-def vm_hwm_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    raise RuntimeError(f"no VmHWM for process {pid}")
 
 
 def one_run(client, binary):
@@ -82,7 +74,7 @@ def one_run(client, binary):
             if select.select([process.stdout], [], [], 1.0)[0] and process.stdout.readline().strip() == b"displayed":
                 result["displayed"] = time.monotonic() - start
         time.sleep(RUNNING_SECONDS)
-        result["hwm"] = vm_hwm_kib(process.pid)
+        result["hwm"] = peak_memory_kb(process.pid)
         type_key(client, window, "Escape")
         _, status, usage = wait_for(lambda: _reaped(process), 20.0, f"{binary} to quit")
         result["status"] = os.waitstatus_to_exitcode(status)

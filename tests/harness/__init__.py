@@ -15,7 +15,7 @@ Needs python3-xlib and python3-pil.
 from .assets import ASSET_NAMES, IMAGE_NAMES, asset_files
 from .display import (FIRST_FRAME_ROW, WINDOW_SIZE, WINDOW_TITLE, WITH_XVFB, Display, NoDisplay, find_game_window,
                       first_frame_shown, keycode, type_key, wait_for)
-from .game import GameExited, GameRun
+from .game import GameExited, GameRun, peak_memory_kb
 from .pilot import (BANNER_MIN_PIXELS, BIRD_LEFT, BIRD_PROBE_X, BIRD_RIGHT, BIRD_START_Y, GROUND_LINE_Y, PIPE_PROBE_Y,
                     PLAY_BOTTOM, SCORE_BOX, Autopilot, Scene, through_the_gap)
 from .shots import PixelFormat, Shot, grab
@@ -23,4 +23,5 @@ from .solid import (BANNER_BOX, BIRD, BIRD_HEIGHT, BOTTOM_PIPE, CRASH_FRAME, FRA
                     FROZEN_GAP_SECONDS, GROUND, GROUND_PROBE_Y, GROUND_WIDTH, NEAR_WHITE, SKY, SOLID_IMAGES, TOP_PIPE,
                     banner_shown, bird_rows, column_runs, fall, flight, frame_number, ground_colour, grounded, is_sky,
                     make_solid_assets, near_white, text_mask, top_row, wait_for_shot)
-from .windowtest import BINARY, REAL_ASSETS, SOURCE_DIR, WindowTest, main
+from .runner import SKIPPED, main
+from .windowtest import BINARY, REAL_ASSETS, SOURCE_DIR, WindowTest

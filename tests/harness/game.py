@@ -22,6 +22,16 @@ from .display import WINDOW_SIZE, Display, find_game_window, keycode, wait_for
 from .shots import PixelFormat, grab
 
 
+def peak_memory_kb(pid):
+    """The most memory process pid has held so far (VmHWM of its
+    /proc/PID/status), in kB."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no VmHWM for process {pid} in /proc")
+
+
 class GameExited(RuntimeError):
     """The game ended while the harness still wanted its window."""
 
@@ -204,11 +214,7 @@ class GameRun:
 
     def peak_memory_kb(self):
         """The most memory the game has held so far (VmHWM), in kB."""
-        with open(f"/proc/{self.process.pid}/status") as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        raise AssertionError("no VmHWM in /proc")
+        return peak_memory_kb(self.process.pid)
 
     def alive(self):
         return self.process.poll() is None

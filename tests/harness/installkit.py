@@ -4,13 +4,12 @@
 
 """Shared set-up of the install tests: the build folder and the sources from
 the environment ctest gives (GULVANE_BUILD_DIR, GULVANE_SOURCE_DIR), the
-folders of the built Debian package, an install of the build into a prefix of
-the test's own, and a throwaway copy of the root the tests run in, to install
-packages into or remove them from.
+folder of the built Debian package, an install of the build into a prefix of
+the test's own, and a throwaway copy of the root the tests run in, to remove
+packages from.
 """
 import glob
 import os
-import shlex
 import shutil
 import signal
 import subprocess
@@ -21,9 +20,9 @@ BUILD_DIR = os.environ.get("GULVANE_BUILD_DIR", "")
 SOURCE_DIR = os.environ.get("GULVANE_SOURCE_DIR",
                             os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 
-# The installed files' name: the desktop entry, the metainfo and the icon.
+# The installed files' name: the desktop entry, the metainfo and the icon
+# (GULVANE_APP_ID in CMakeLists.txt).
 APP_ID = "invalid.gulvane.gulvane"
-ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
 def require_build(*tools):
@@ -39,17 +38,17 @@ def require_build(*tools):
 def package_builds():
     """The folders holding one build each of the Debian package (its .deb
     files, .changes and the build's output as build.log): those that
-    GULVANE_DEB_DIRS names, separated by ':', or else the two that
-    tools/build-deb fills in the source tree, build/deb/1 and build/deb/2.
-    Skips, saying why, where there are none."""
+    GULVANE_DEB_DIRS names, separated by ':', or else the one that
+    tools/build-deb fills in the source tree, build/deb/build. Skips, saying
+    why, where there are none."""
     named = os.environ.get("GULVANE_DEB_DIRS", "")
     if named:
         return [folder for folder in named.split(":") if folder]
-    made = [os.path.join(SOURCE_DIR, "build", "deb", n) for n in ("1", "2")]
-    if all(os.path.isfile(os.path.join(folder, "build.log")) for folder in made):
-        return made
+    made = os.path.join(SOURCE_DIR, "build", "deb", "build")
+    if os.path.isfile(os.path.join(made, "build.log")):
+        return [made]
     raise unittest.SkipTest("no built Debian package: tools/build-deb (run by make test) builds it into "
-                            "build/deb/1 and build/deb/2, or GULVANE_DEB_DIRS names such folders")
+                            "build/deb/build, or GULVANE_DEB_DIRS names such folders")
 
 
 def built_package():
@@ -109,23 +108,15 @@ def files_under(top):
     return found
 
 
-# Folders whose contents change with any use of the system.
-VOLATILE = ("/var", "/tmp", "/proc", "/dev")
-# Every path outside the volatile folders, with its type, on one file system.
-LISTING = "find / -xdev \\( %s \\) -prune -o -printf '%%y %%p\\n'" % " -o ".join(f"-path {v}" for v in VOLATILE)
-
-
 class ScratchRoot:
     """A fresh copy of the root the tests run in: bubblewrap lays an overlay
     over "/" with the changes kept in a temporary folder, and each command
     enters it anew. The overlay's lower layer is the root file system alone
     (the mounts on it, such as the checkout, /tmp and /proc, are not part of
     it, so the copy lacks them). Files are handed in and out through the
-    folder exchange, which the copy sees at /tmp/exchange; the X servers'
-    sockets, when there are any, are shared with it."""
+    folder exchange, which the copy sees at /tmp/exchange."""
 
     INSIDE_EXCHANGE = "/tmp/exchange"
-    X_SOCKETS = "/tmp/.X11-unix"
 
     def __init__(self):
         self.base = tempfile.mkdtemp(prefix="gulvane-root-")
@@ -147,11 +138,10 @@ class ScratchRoot:
         """The command line that runs command inside the copy, in a clean
         environment."""
         base = self.base
-        sockets = ["--bind", self.X_SOCKETS, self.X_SOCKETS] if os.path.isdir(self.X_SOCKETS) else []
         return [*self.through, "bwrap", "--overlay-src", "/",
                 "--overlay", os.path.join(base, "upper"), os.path.join(base, "work"), "/",
                 "--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp",
-                "--bind", self.exchange, self.INSIDE_EXCHANGE, *sockets,
+                "--bind", self.exchange, self.INSIDE_EXCHANGE,
                 # The copy's programs go with whoever started them.
                 "--die-with-parent", "--chdir", "/", "--",
                 "/usr/bin/env", "-i", "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "HOME=/root", "LANG=C.UTF-8",
@@ -194,34 +184,9 @@ class ScratchRoot:
     def sh(self, script):
         return self.run("sh", "-c", script)
 
-    def file_list(self):
-        """Every path of the copy outside the volatile folders, with its type."""
-        return set(self.sh(LISTING).splitlines())
-
-    @staticmethod
-    def base_file_list():
-        """The same of the root the copy is made from. Runs of the build root
-        from other checkouts add the folders their checkouts are bound on to
-        it at any time; the copy sees them through its lower layer."""
-        return set(run("sh", "-c", LISTING).splitlines())
-
     def installed(self, package):
         status, output = self.attempt("dpkg-query", "--show", "--showformat", "${Status}", package)
         return status == 0 and output == "install ok installed"
-
-    def launcher(self, script):
-        """An executable file that runs the shell script inside the copy on
-        the caller's X display, for harness.GameRun to start as the game."""
-        path = os.path.join(self.base, "launch-%d" % len(os.listdir(self.base)))
-        words = " ".join(shlex.quote(w) for w in self.entry())
-        with open(path, "w") as f:
-            # A home in /tmp takes what the graphics driver caches for the
-            # player, which is none of the package's business.
-            f.write("#!/bin/sh\n"
-                    f'exec {words} DISPLAY="$DISPLAY" GALLIUM_DRIVER="${{GALLIUM_DRIVER:-llvmpipe}}" HOME=/tmp '
-                    f"sh -c {shlex.quote(script)}\n")
-        os.chmod(path, 0o755)
-        return path
 
     def remove(self):
         shutil.rmtree(self.base, ignore_errors=True)

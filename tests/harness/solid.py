@@ -4,7 +4,8 @@
 
 """The solid scene: images of solid colours whose every pixel on screen tells
 which sprite it belongs to, on a ground whose scroll tells the frame, and
-with it where the bird must be. And the looks the window tests take at it."""
+with it where the bird must be. And the looks the window tests take at it.
+The images themselves are in solidimages."""
 import math
 import os
 import struct
@@ -14,50 +15,24 @@ from PIL import Image
 from .assets import asset_files
 from .display import wait_for
 from .pilot import BANNER_MIN_PIXELS, BIRD_PROBE_X, GROUND_LINE_Y
+from .solidimages import BIRD, BOTTOM_PIPE, GROUND_WIDTH, SKY, SOLID_IMAGES, TOP_PIPE, ground_colour  # noqa: F401
 
-# The solid scene's colours: nothing else on screen has them, and no text
-# pixel (white blended with blue) comes near them.
-SKY = (40, 90, 200)
-BIRD = ((230, 30, 30), (250, 140, 0))  # wings up, wings down
-TOP_PIPE = (0, 200, 0)
-BOTTOM_PIPE = (0, 120, 60)
-
-
-# The solid ground counts the frames: each column of its image has a colour
-# of its own (blue 170, which nothing else has). The ground scrolls 3 window
-# pixels a frame, 2 image columns at the scale of 1.5, and its tiles are 600
-# pixels wide, so the window's left edge shows image column 2n mod 400 in
-# the n-th frame of a game. A game's first frame is its first step: n = 1.
-def ground_colour(column):
-    return (column & 0xFF, 60 + (column >> 8) * 100, 170)
-
-
-GROUND_WIDTH = 400
 GROUND = frozenset(ground_colour(c) for c in range(GROUND_WIDTH))
 _GROUND_COLUMNS = {ground_colour(c): c for c in range(GROUND_WIDTH)}
-FRAMES_PER_GROUND_TURN = 200
+FRAMES_PER_GROUND_TURN = GROUND_WIDTH
+# Column 2n mod 401 shows in frame n: frame (column * 201) mod 401, as
+# 2 * 201 = 1 mod 401.
+_HALF_MOD_GROUND = (GROUND_WIDTH + 1) // 2
 GROUND_PROBE_Y = 700  # clear of the score and the banner
-
-# The images' sizes: those of the game's own art, so the play geometry
-# (a 51x36 bird, 78-pixel-wide pipes) is the real one.
-SOLID_IMAGES = {
-    "bg.png": (400, 680, SKY),
-    "ground.png": (GROUND_WIDTH, 128, [ground_colour(c) for c in range(GROUND_WIDTH)]),
-    "bird1.png": (34, 24, BIRD[0]),
-    "bird2.png": (34, 24, BIRD[1]),
-    "pipedown.png": (52, 320, TOP_PIPE),
-    "pipe.png": (52, 320, BOTTOM_PIPE),
-}
 
 
 def frame_number(shot):
-    """n mod 200 for a shot of the n-th frame of a game on the solid
-    ground, or None where the window's left edge shows no ground column
-    that a frame can show."""
+    """n mod 401 for a shot of the n-th frame of a game on the solid
+    ground, or None where the window's left edge shows no ground."""
     column = _GROUND_COLUMNS.get(shot.pixel(0, GROUND_PROBE_Y))
-    if column is None or column % 2:
+    if column is None:
         return None
-    return column // 2
+    return column * _HALF_MOD_GROUND % GROUND_WIDTH
 
 
 def _single(value):

@@ -94,6 +94,3 @@ class WindowTest(unittest.TestCase):
             os.makedirs(folder, exist_ok=True)
             shot.save_png(os.path.join(folder, f"{self.id().split('.')[-1]}-{name}.png"))
 
-
-def main():
-    unittest.main(verbosity=2)

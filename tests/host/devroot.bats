@@ -159,13 +159,6 @@ no_server_displays=(bogus :4937 :4937.1 unix:4937 unix/:4937 localhost:4937 127.
 
 # --- failures of the set-up ---
 
-# The buildd root's source of packages is debian/control.
-@test "buildd root without debian/control" {
-    copy=$(scratch_script no-control)
-    expect_failure "devroot: there is no $scratch/no-control/debian/control, whose Build-Depends make the buildd root" \
-        env GULVANE_ROOT_CACHE="$scratch/no-control-cache" "$copy" --buildd path
-}
-
 # Another run holds the lock, as while it makes the root; once it is done
 # (here: the root appears) the waiting run takes it.
 @test "root being made by another run" {
@@ -612,8 +605,8 @@ intr_env=(env GULVANE_ROOT_CACHE="$intr_cache" TMPDIR="$intr_tmp")
     interrupt INT "$intr_cache" "$intr_tmp" "${intr_env[@]}" "$devroot" prepare
 }
 
-# make test from a checkout of its own, which makes the buildd root first.
-@test "mirror: Ctrl-C (SIGINT) to make test's group while the buildd root is made" {
+# make test from a checkout of its own, which makes the build root first.
+@test "mirror: Ctrl-C (SIGINT) to make test's group while the build root is made" {
     mirror_checks
     mkdir -p "$intr_cache" "$intr_tmp"
     local tree=$scratch/make-test
@@ -624,48 +617,42 @@ intr_env=(env GULVANE_ROOT_CACHE="$intr_cache" TMPDIR="$intr_tmp")
     interrupt INT "$intr_cache" "$intr_tmp" "${intr_env[@]}" make -C "$tree" test
 }
 
-# The buildd root, from a debian/control whose Build-Depends span lines
-# and fields: it holds build-essential and those, nothing more, and a
-# build cannot change it. Made in a cache holding an old failure's
-# leftovers, which its success removes, a root kept by an installed game,
-# which stays, and an old root nobody uses, which goes. A second run begun
-# while the first makes the root waits for it, and only for it: once the
-# root is ready it runs, while the first run's command still runs.
-@test "mirror: buildd root made and entered, a second run beside it" {
+# A small root, from a list of one package: it holds that package and none
+# of the full list's. Made in a cache holding an old failure's leftovers,
+# which its success removes, a root kept by an installed game, which stays,
+# and an old root nobody uses, which goes. A second run begun while the
+# first makes the root waits for it, and only for it: once the root is
+# ready it runs, while the first run's command still runs.
+@test "mirror: a small root made and entered, a second run beside it" {
     mirror_checks
-    local cache=$scratch/buildd-cache
-    copy=$(scratch_script buildd)
-    mkdir -p "$scratch/buildd/debian" "$cache/making-old"
+    local cache=$scratch/small-cache
+    copy=$(scratch_script small file)
+    mkdir -p "$cache/making-old"
     echo "an old failure" >"$cache/last-failure.log"
-    printf '%s\n' 'Source: gulvane-probe' 'Build-Depends: debhelper-compat (= 13),' ' cmake,' '# a comment line' \
-        'Build-Depends-Arch: libsfml-dev' '' 'Package: gulvane-probe' 'Architecture: any' >"$scratch/buildd/debian/control"
     # The kept root: another package list's, made ready by hand, kept as an
     # installed game keeps its own.
-    kept_copy=$(scratch_script buildd-kept)
-    mkdir -p "$scratch/buildd-kept/debian"
-    printf '%s\n' 'Source: gulvane-kept' 'Build-Depends: cmake' '' 'Package: gulvane-kept' >"$scratch/buildd-kept/debian/control"
-    GULVANE_ROOT_CACHE=$cache unshare -n "$kept_copy" --buildd path >/dev/null 2>"$scratch/kept.err" || true
-    kept_root=$(sed -n 's/^devroot: preparing the buildd root in \([^ ]*\) .*/\1/p' "$scratch/kept.err")
+    kept_copy=$(scratch_script small-kept file cmake)
+    GULVANE_ROOT_CACHE=$cache unshare -n "$kept_copy" path >/dev/null 2>"$scratch/kept.err" || true
+    kept_root=$(sed -n 's/^devroot: preparing the build root in \([^ ]*\) .*/\1/p' "$scratch/kept.err")
     [ -n "$kept_root" ] || { cat "$scratch/kept.err"; return 1; }
     mkdir -p "$kept_root" && touch "$kept_root/.gulvane-root-ready"
-    GULVANE_ROOT_CACHE=$cache "$kept_copy" --buildd --keep probe-install path >/dev/null
-    mkdir -p "$cache/buildd-0000000000000000" && touch "$cache/buildd-0000000000000000/.gulvane-root-ready"
+    GULVANE_ROOT_CACHE=$cache "$kept_copy" --keep probe-install path >/dev/null
+    mkdir -p "$cache/root-0000000000000000" && touch "$cache/root-0000000000000000/.gulvane-root-ready"
 
-    local out=$scratch/buildd.out hold=$scratch/buildd.hold
+    local out=$scratch/small.out hold=$scratch/small.hold
     mkfifo "$hold"
     # shellcheck disable=SC2016 # run inside the root
-    GULVANE_ROOT_CACHE=$cache "$copy" --buildd run sh -c '
-        for p in build-essential debhelper cmake libsfml-dev libgtest-dev clang-format; do
+    GULVANE_ROOT_CACHE=$cache "$copy" run sh -c '
+        for p in file cmake; do
             dpkg-query -W -f="\${db:Status-Status}" "$p" 2>/dev/null | grep -q "^installed$" && echo "has $p" || echo "lacks $p"
         done
-        touch /usr/gulvane-probe 2>/dev/null && echo "writable" || echo "read-only"
         exec cat >/dev/null' <"$hold" >"$out" 2>"$out.err" 3>&- &
     local first=$!
     exec {hold_fd}>"$hold"
     while ! grep -q '^devroot: preparing' "$out.err" && kill -0 "$first" 2>/dev/null; do sleep 0.2; done
-    GULVANE_ROOT_CACHE=$cache "$copy" --buildd run true >/dev/null 2>"$scratch/second.err" </dev/null 3>&- {hold_fd}>&- &
+    GULVANE_ROOT_CACHE=$cache "$copy" run true >/dev/null 2>"$scratch/second.err" </dev/null 3>&- {hold_fd}>&- &
     local second=$!
-    while ! grep -q read-only "$out" && kill -0 "$first" 2>/dev/null; do sleep 0.2; done
+    while ! grep -q 'cmake' "$out" && kill -0 "$first" 2>/dev/null; do sleep 0.2; done
     # The first run's command runs now; the second may wait no longer.
     local waited=0 second_status=0 holders
     while kill -0 "$second" 2>/dev/null && [ "$waited" -lt 600 ]; do sleep 0.1; waited=$((waited + 1)); done
@@ -679,19 +666,13 @@ intr_env=(env GULVANE_ROOT_CACHE="$intr_cache" TMPDIR="$intr_tmp")
     echo "second run: exit status $second_status, after ${waited}0 ms; $(cat "$scratch/second.err")"
     echo "processes holding the lock while the first run's command ran: ${holders:-none}"
     [ "$first_status" -eq 0 ]
-    [ "$(cat "$out")" = "has build-essential
-has debhelper
-has cmake
-has libsfml-dev
-lacks libgtest-dev
-lacks clang-format
-read-only" ]
+    [ "$(cat "$out")" = "$(printf 'has file\nlacks cmake')" ]
     [ "$waited" -lt 600 ]
     [ "$second_status" -eq 0 ]
     [ -z "$holders" ]
-    grep -q '^devroot: another run is preparing the buildd root' "$scratch/second.err"
+    grep -q '^devroot: another run is preparing the build root' "$scratch/second.err"
     # The old failure's leftovers and the unused old root went; the kept one stayed.
-    left=$(cd "$cache" && ls -A | grep -v '^\.lock$' | grep -v '^kept$' | grep -vxF "$(basename "$kept_root")" | grep -v "^$(basename "$(GULVANE_ROOT_CACHE=$cache "$copy" --buildd path)")\$" || true)
+    left=$(cd "$cache" && ls -A | grep -v '^\.lock$' | grep -v '^kept$' | grep -vxF "$(basename "$kept_root")" | grep -v "^$(basename "$(GULVANE_ROOT_CACHE=$cache "$copy" path)")\$" || true)
     echo "left in the cache: $left"
     [ -z "$left" ]
     [ -f "$kept_root/.gulvane-root-ready" ]

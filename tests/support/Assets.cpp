@@ -4,7 +4,9 @@
 
 #include "Assets.hpp"
 
+#include <cstdint>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace support {
 
@@ -19,6 +21,18 @@ const SolidImage& fixtureImage(std::string_view name)
         if (name == solid.name)
             return solid;
     throw std::invalid_argument("no fixture image " + std::string(name));
+}
+
+bool isGround(sf::Color colour)
+{
+    // Asked for every pixel of many frames: a set, not a walk of the columns.
+    static const std::unordered_set<std::uint32_t> colours = [] {
+        std::unordered_set<std::uint32_t> all;
+        for (const sf::Color c : groundColumns)
+            all.insert(c.toInteger());
+        return all;
+    }();
+    return colours.count(colour.toInteger()) != 0;
 }
 
 sf::Vector2f screenSize(const SolidImage& solid)

@@ -6,6 +6,8 @@
 
 // The asset files the tests give the game: names, the report of a failed
 // load, solid fixture images of known sizes and colours, and the shipped set.
+#include "SolidImages.hpp"
+
 #include <SFML/Graphics/Color.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -22,26 +24,18 @@ inline constexpr std::array<const char*, 8> assetNames{"bg.png",       "ground.p
 
 [[nodiscard]] std::string failureLine(std::string_view name);
 
-// Solid images of distinct sizes and colours: sizes give exact geometry and
-// colours make the draw order readable from the pixels. bird2 differs in size
-// from bird1 on purpose, the lower pipe is wider than the upper one, and the
-// ground tile (601.5 on screen) is no multiple of the 3-pixel scroll.
-struct SolidImage {
-    const char* name{};
-    sf::Vector2u size;
-    sf::Color colour;
-};
-inline constexpr std::array<SolidImage, 6> fixtureImages{{
-    {"bg.png", {400, 680}, {20, 40, 120}},
-    {"ground.png", {401, 130}, {140, 90, 30}},
-    {"bird1.png", {34, 24}, {250, 220, 0}},
-    {"bird2.png", {20, 30}, {230, 60, 60}},
-    {"pipedown.png", {52, 320}, {0, 170, 0}},
-    {"pipe.png", {80, 320}, {0, 100, 60}},
-}};
+// Solid images of distinct sizes and colours (fixtureImages, SolidImages.hpp,
+// made from the Python harness's tests/harness/solidimages.py): sizes give exact geometry and colours make
+// the draw order readable from the pixels. bird2 differs in size from bird1
+// on purpose, the lower pipe is wider than the upper one, and the ground tile
+// (601.5 on screen) is no multiple of the 3-pixel scroll. The ground has a
+// colour per column (groundColumns), by which the Python tests count frames.
 
 // Throws for a name that has no fixture image.
 [[nodiscard]] const SolidImage& fixtureImage(std::string_view name);
+
+// Whether a pixel shows the ground: one of its columns' colours.
+[[nodiscard]] bool isGround(sf::Color colour);
 
 // On screen every sprite is 1.5 times its image.
 [[nodiscard]] sf::Vector2f screenSize(const SolidImage& solid);

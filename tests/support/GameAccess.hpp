@@ -36,6 +36,7 @@ struct GameAccess {
     template <typename G> static auto& jumpBuffer(G& g) { return g.jumpBuffer; }
     template <typename G> static auto& jumpSound(G& g) { return g.jumpSound; }
 
+    static void frame(Game& g) { g.frame(); }
     static void resetPipes(Game& g) { g.resetPipes(); }
     static void updatePipes(Game& g) { g.updatePipes(); }
     static void update(Game& g) { g.update(); }

@@ -58,7 +58,12 @@ void ScratchDir::removeAssetsFolder()
 // NOLINTBEGIN(readability-make-member-function-const)
 void ScratchDir::image(const SolidImage& solid)
 {
-    if (!sf::Image(solid.size, solid.colour).saveToFile(asset(solid.name)))
+    sf::Image picture(solid.size, solid.colour);
+    if (solid.name == std::string_view("ground.png"))
+        for (unsigned x = 0; x < solid.size.x; ++x)
+            for (unsigned y = 0; y < solid.size.y; ++y)
+                picture.setPixel({x, y}, groundColumns.at(x));
+    if (!picture.saveToFile(asset(solid.name)))
         throw std::runtime_error(std::string("cannot write ") + solid.name);
 }
 

@@ -4,9 +4,11 @@
 
 #include "XEvents.hpp"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -131,6 +133,49 @@ void send(const sf::WindowBase& window, const std::vector<XInput>& events)
     // reply to this round trip is here, the window's connection has the
     // events as well.
     XSync(display.get(), False);
+}
+
+sf::Image shownFrame(sf::RenderWindow& window)
+{
+    if (!window.setActive(true))
+        throw std::runtime_error("cannot activate the window's GL context");
+    Display* display = glXGetCurrentDisplay();
+    if (display == nullptr)
+        throw std::runtime_error("the window's GL context has no X display");
+    const sf::Vector2u size = window.getSize();
+    // XDestroyImage is a macro, so the deleter calls it.
+    const auto destroy = [](XImage* image) { XDestroyImage(image); };
+    const std::unique_ptr<XImage, decltype(destroy)> image(
+        XGetImage(display, window.getNativeHandle(), 0, 0, size.x, size.y, AllPlanes, ZPixmap), destroy);
+    if (!image)
+        throw std::runtime_error("XGetImage failed on the window");
+    // Each channel where the visual's mask puts it, scaled to 8 bits.
+    struct Channel {
+        unsigned shift = 0;
+        unsigned bits = 0;
+        explicit Channel(unsigned long mask)
+        {
+            for (; mask != 0 && (mask & 1u) == 0; mask >>= 1u)
+                ++shift;
+            for (; (mask & 1u) != 0; mask >>= 1u)
+                ++bits;
+        }
+        [[nodiscard]] std::uint8_t of(unsigned long pixel) const
+        {
+            const unsigned long value = (pixel >> shift) & ((1ul << bits) - 1);
+            return static_cast<std::uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+        }
+    };
+    const Channel red(image->red_mask);
+    const Channel green(image->green_mask);
+    const Channel blue(image->blue_mask);
+    sf::Image picture(size);
+    for (unsigned y = 0; y < size.y; ++y)
+        for (unsigned x = 0; x < size.x; ++x) {
+            const unsigned long pixel = XGetPixel(image.get(), static_cast<int>(x), static_cast<int>(y));
+            picture.setPixel({x, y}, {red.of(pixel), green.of(pixel), blue.of(pixel)});
+        }
+    return picture;
 }
 
 } // namespace support

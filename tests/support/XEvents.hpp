@@ -8,6 +8,8 @@
 // mouse or a window manager would deliver them, so that the game's own
 // frame loop reads them from its queue. Xlib stays inside the .cpp: its
 // macros (None, Bool, Status) would clash with the game's names.
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Window/WindowBase.hpp>
 
 #include <string>
@@ -34,5 +36,10 @@ struct XInput {
 // the window's connection: the window's next pollEvent calls find them all.
 // Throws when there is no display or a keysym has no key.
 void send(const sf::WindowBase& window, const std::vector<XInput>& events);
+
+// What the window shows on the X server: the picture its last display put
+// there. Read on the connection that its GL context draws through, so the
+// server has taken every frame displayed before.
+[[nodiscard]] sf::Image shownFrame(sf::RenderWindow& window);
 
 } // namespace support
