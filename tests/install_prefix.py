@@ -9,6 +9,7 @@ import os
 import shutil
 import tempfile
 import unittest
+from unittest import mock
 
 from harness.assets import ICON_SIZES
 from harness.installkit import APP_ID, files_under, install_into, require_build, stop_descendants
@@ -56,14 +57,29 @@ class MovedPrefix(unittest.TestCase):
         relative_link = os.path.join(links, "nested", "play")
         os.makedirs(os.path.dirname(relative_link))
         os.symlink(os.path.join("..", "gulvane"), relative_link)
+        # A folder on the way that is a link to the prefix's bin: the tree
+        # is found by its physical path (a logical one leads to links/share).
+        linked_bin = os.path.join(links, "bin-link")
+        os.symlink(os.path.join(self.prefix, "bin"), linked_bin)
+        # Started by a relative path from the prefix, with CDPATH naming a
+        # folder that holds a bin/ of its own: a cd that searched CDPATH
+        # would go there (and print it).
+        decoy = os.path.join(self.scratch, "decoy")
+        os.makedirs(os.path.join(decoy, "bin"), exist_ok=True)
+        relative_start = os.path.join(links, "from-the-prefix")
+        with open(relative_start, "w", encoding="utf-8") as script:
+            script.write(f'#!/bin/sh\ncd "{self.prefix}" && exec bin/gulvane\n')
+        os.chmod(relative_start, 0o755)
         cases = [
-            ("the command itself", command),
-            ("a link to it", absolute_link),
-            ("a relative link to a link to it", relative_link),
+            ("the command itself", command, {}),
+            ("a link to it", absolute_link, {}),
+            ("a relative link to a link to it", relative_link, {}),
+            ("through a linked folder on the way", os.path.join(linked_bin, "gulvane"), {}),
+            ("by a relative path, with CDPATH set", relative_start, {"CDPATH": decoy}),
         ]
-        for name, path in cases:
+        for name, path, env in cases:
             # GameRun starts it in an empty working directory of its own.
-            with self.subTest(name), GameRun(self.server, path, assets=None) as game:
+            with self.subTest(name), mock.patch.dict(os.environ, env), GameRun(self.server, path, assets=None) as game:
                 try:
                     self.check_run(game)
                 finally:

@@ -178,6 +178,9 @@ class Uninstall(unittest.TestCase):
             ("a made folder holding another file", ["lib/x"], ["share/icons/hicolor/index.theme"],
              {"lib/", "lib/x", "share/", "share/icons/", "share/icons/hicolor/",
               "share/icons/hicolor/index.theme"}),
+            # A dotfile of the user's counts as much as any other file.
+            ("a made folder holding a dotfile", [], ["share/gulvane/.my-settings"],
+             {"share/", "share/gulvane/", "share/gulvane/.my-settings"}),
         ]
         for name, before, added, left in cases:
             with self.subTest(name):
