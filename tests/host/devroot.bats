@@ -612,7 +612,7 @@ intr_env=(env GULVANE_ROOT_CACHE="$intr_cache" TMPDIR="$intr_tmp")
     local tree=$scratch/make-test
     mkdir -p "$tree/tools" "$tree/debian"
     cp "$checkout/Makefile" "$tree/"
-    cp "$checkout/tools/devroot" "$checkout/tools/build-deb" "$checkout/tools/root-packages.txt" "$tree/tools/"
+    cp "$checkout/tools/devroot" "$checkout/tools/sigint.bash" "$checkout/tools/build-deb" "$checkout/tools/root-packages.txt" "$tree/tools/"
     cp "$checkout/debian/control" "$tree/debian/"
     interrupt INT "$intr_cache" "$intr_tmp" "${intr_env[@]}" make -C "$tree" test
 }

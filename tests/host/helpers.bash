@@ -14,7 +14,7 @@ scratch_script() {
     local dir=$scratch/$1
     shift
     mkdir -p "$dir/tools"
-    cp "$devroot" "$dir/tools/"
+    cp "$devroot" "$(dirname "$devroot")/sigint.bash" "$dir/tools/"
     if [ $# -gt 0 ]; then
         printf '%s\n' "$@" >"$dir/tools/root-packages.txt"
     else
