@@ -33,7 +33,7 @@ setup_file() {
     fi
     real_cache=$("$devroot" cache-folder)
     local key
-    key=$(cat "$devroot" "$BATS_TEST_DIRNAME"/*.bats "$BATS_TEST_DIRNAME"/helpers.bash | sha256sum | cut -c1-16)
+    key=$(cat "$devroot" "$checkout/tools/sigint.bash" "$checkout/tools/build-deb" "$BATS_TEST_DIRNAME"/*.bats "$BATS_TEST_DIRNAME"/helpers.bash | sha256sum | cut -c1-16)
     mirror_stamp=$real_cache/host-checks-passed-$key
     run_mirror=1 mirror_reason=""
     if [ "${CI:-}" != true ] && [ -e "$mirror_stamp" ]; then
@@ -615,6 +615,38 @@ intr_env=(env GULVANE_ROOT_CACHE="$intr_cache" TMPDIR="$intr_tmp")
     cp "$checkout/tools/devroot" "$checkout/tools/sigint.bash" "$checkout/tools/build-deb" "$checkout/tools/root-packages.txt" "$tree/tools/"
     cp "$checkout/debian/control" "$tree/debian/"
     interrupt INT "$intr_cache" "$intr_tmp" "${intr_env[@]}" make -C "$tree" test
+}
+
+# The package steps of make test, in a copy of the checkout whose cache
+# holds the checkout's own build root (linked) and no tarball: SIGINT to the
+# group of a make test started from a script, with SIGINT ignored, while
+# mmdebstrap makes the first tarball.
+@test "mirror: Ctrl-C (SIGINT) to make test's group while a package tarball is made" {
+    mirror_checks
+    local tree=$scratch/package-steps cache=$scratch/package-cache err=$scratch/package.err real
+    real=$("$devroot" path)
+    mkdir -p "$tree" "$cache"
+    (cd "$checkout" && git ls-files -z | xargs -0 tar -c -f - --no-recursion) | tar -x -C "$tree"
+    ln -s "$real" "$cache/$(basename "$real")"
+    GULVANE_ROOT_CACHE=$cache setsid bash -c 'make -C "$1" test' package-steps "$tree" >/dev/null 2>"$err" </dev/null 3>&- &
+    local leader=$!
+    while ! grep -q '^build-deb: making the [a-z0-9-]* tarball' "$err" && kill -0 "$leader" 2>/dev/null; do sleep 0.2; done
+    sleep 3
+    local commands
+    commands=$(descendants "$leader" | awk '{ print $1 }' | xargs -r ps -o comm= -p 2>/dev/null || true)
+    kill -INT -- "-$leader" 2>/dev/null || true
+    local waited=0 status=0
+    while kill -0 -- "-$leader" 2>/dev/null && [ "$waited" -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+    wait "$leader" || status=$?
+    cat "$err"
+    echo "ended ${waited}00 ms after the signal, status $status; left in the cache: $(ls -A "$cache/tarballs" | tr '\n' ' ')"
+    grep -qx mmdebstrap <<<"$commands"
+    [ "$waited" -lt 300 ]
+    [ "$status" -ne 0 ]
+    grep -q '^build-deb: interrupted' "$err"
+    [ -z "$(ps -eo sid= | awk -v s="$leader" '$1 == s')" ]
+    [ -z "$(ls "$cache/tarballs" | grep -v '^\.lock')" ]
+    [ -z "$(find /proc/[0-9]*/fd -lname "$cache/*" 2>/dev/null)" ]
 }
 
 # A small root, from a list of one package: it holds that package and none
