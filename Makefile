@@ -9,7 +9,7 @@
 #                   Xvfb), and beside them the Debian package built and
 #                   checked by Debian's tools (tools/build-deb: sbuild,
 #                   lintian, piuparts, autopkgtest, reprotest, the arm64
-#                   build under qemu-user), then the host-side checks of the
+#                   build under qemu-user), and the host-side checks of the
 #                   set-up and of make install
 #   make check ARGS="-R '^Pipes\.'"
 #                   the inner loop: the dev build (clang-tidy on what was
@@ -38,9 +38,13 @@ play:
 	@$(MAKE) --no-print-directory build
 	@$(DEVROOT) run-display ./build/default/gulvane
 
+# The package's steps, the gates in the build root and the host checks, all
+# three side by side; the host checks' report comes once they are done.
 test:
-	@tools/build-deb --beside $(DEVROOT) run tools/run-tests
-	@tests/host/test-devroot
+	@tools/build-deb --beside sh -c '$(DEVROOT) run tools/run-tests & gates=$$!; \
+		tests/host/test-devroot >build/host-checks.log 2>&1; host=$$?; \
+		gates_status=0; wait $$gates || gates_status=$$?; \
+		cat build/host-checks.log; [ $$gates_status -eq 0 ] && [ $$host -eq 0 ]'
 
 check:
 	@$(DEVROOT) run tools/run-tests $(or $(ARGS),-R .)

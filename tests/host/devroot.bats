@@ -300,9 +300,7 @@ userns_advice="devroot: this system allows no user namespaces (user.max_user_nam
     copy=$(scratch_script userns)
     # A ready root (its mark is all that prepare asks for), so the warm path is taken.
     cache=$scratch/userns-ready-cache
-    GULVANE_ROOT_CACHE=$cache unshare -n "$copy" prepare >"$scratch/userns.err" 2>&1 || true
-    ready=$(sed -n 's/^devroot: preparing the build root in \([^ ]*\) .*/\1/p' "$scratch/userns.err")
-    [ -n "$ready" ] || { cat "$scratch/userns.err"; return 1; }
+    ready=$(root_path "$copy" "$cache")
     mkdir -p "$ready" && touch "$ready/.gulvane-root-ready"
     chmod -R a+rX "$cache"
     expect_failure "$userns_advice" userns_refused GULVANE_ROOT_CACHE="$cache" "$copy" run true
@@ -664,9 +662,7 @@ intr_env=(env GULVANE_ROOT_CACHE="$intr_cache" TMPDIR="$intr_tmp")
     # The kept root: another package list's, made ready by hand, kept as an
     # installed game keeps its own.
     kept_copy=$(scratch_script small-kept file cmake)
-    GULVANE_ROOT_CACHE=$cache unshare -n "$kept_copy" path >/dev/null 2>"$scratch/kept.err" || true
-    kept_root=$(sed -n 's/^devroot: preparing the build root in \([^ ]*\) .*/\1/p' "$scratch/kept.err")
-    [ -n "$kept_root" ] || { cat "$scratch/kept.err"; return 1; }
+    kept_root=$(root_path "$kept_copy" "$cache")
     mkdir -p "$kept_root" && touch "$kept_root/.gulvane-root-ready"
     GULVANE_ROOT_CACHE=$cache "$kept_copy" --keep probe-install path >/dev/null
     mkdir -p "$cache/root-0000000000000000" && touch "$cache/root-0000000000000000/.gulvane-root-ready"

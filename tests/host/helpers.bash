@@ -158,3 +158,19 @@ interrupt() {
 mirror_checks() {
     [ "$run_mirror" = 1 ] || skip "$mirror_reason"
 }
+
+# root_path SCRIPT CACHE: the path of the root that SCRIPT would make in
+# CACHE, as its first line names it; the making, offline, is stopped there.
+root_path() {
+    local err
+    err=$(mktemp "$scratch/root-path.XXXXXX")
+    GULVANE_ROOT_CACHE=$2 unshare -n "$1" prepare >/dev/null 2>"$err" </dev/null 3>&- &
+    local maker=$!
+    while ! grep -q '^devroot: preparing the build root in ' "$err" && kill -0 "$maker" 2>/dev/null; do sleep 0.1; done
+    kill -TERM "$maker" 2>/dev/null || true
+    wait "$maker" 2>/dev/null || true
+    local root
+    root=$(sed -n 's/^devroot: preparing the build root in \([^ ]*\) .*/\1/p' "$err")
+    [ -n "$root" ] || { cat "$err" >&2; return 1; }
+    printf '%s\n' "$root"
+}
