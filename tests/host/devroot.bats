@@ -44,14 +44,23 @@ setup_file() {
 }
 
 teardown() {
-    # A mirror check that did not pass keeps the stamp from being written.
-    if [[ $BATS_TEST_DESCRIPTION == mirror:* ]] && [ -z "${BATS_TEST_COMPLETED:-}" ] && [ "$run_mirror" = 1 ]; then
-        touch "$scratch/mirror-failed"
+    # A mirror check that did not pass keeps the stamp from being written;
+    # one that passed is marked, so that a run of some checks alone (-f)
+    # writes none either.
+    if [[ $BATS_TEST_DESCRIPTION == mirror:* ]] && [ "$run_mirror" = 1 ]; then
+        if [ -n "${BATS_TEST_COMPLETED:-}" ]; then
+            touch "$scratch/mirror-passed-$BATS_TEST_NUMBER"
+        else
+            touch "$scratch/mirror-failed"
+        fi
     fi
 }
 
 teardown_file() {
-    if [ "$run_mirror" = 1 ] && [ ! -e "$scratch/mirror-failed" ]; then
+    local passed every
+    passed=$(find "$scratch" -maxdepth 1 -name 'mirror-passed-*' | wc -l)
+    every=$(grep -c '^@test "mirror: ' "$BATS_TEST_FILENAME")
+    if [ "$run_mirror" = 1 ] && [ ! -e "$scratch/mirror-failed" ] && [ "$passed" -eq "$every" ]; then
         rm -f "$real_cache"/host-checks-passed-*
         touch "$mirror_stamp"
     fi
