@@ -117,7 +117,7 @@ int main()
     // The scene is 600x768 units whatever size the window has: SFML's default
     // view takes the size the window had when it was made, which a window
     // manager may already have changed as it mapped it.
-    window.setView(sf::View(sf::FloatRect({0.f, 0.f}, {600.f, 768.f})));
+    window.setView(sf::View(sf::FloatRect({0.f, 0.f}, sceneSize)));
     window.setFramerateLimit(60);
 
     // The game points into the window, so it lives in a scope of its own
